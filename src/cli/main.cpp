@@ -1,0 +1,9 @@
+#include "cli/Command.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    return azotrix::cli::runCli(words, std::cout, std::cerr);
+}
