@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace azotrix::ui {
@@ -20,8 +21,8 @@ bool MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& te
     QMessageBox box(icon, title.isEmpty() ? QApplication::applicationName() : title, text,
                     isQuestion ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
     if (isQuestion) {
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("Tak"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("Nie"));
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Tak"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Nie"));
     }
     return box.exec() == QMessageBox::Yes || !isQuestion;
 }
