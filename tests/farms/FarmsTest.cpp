@@ -223,3 +223,27 @@ TEST_F(FarmRegister, CascadeListsFollowTheHigherUnit)
     EXPECT_EQ(yearLabel(*db, 2), "2024");
     EXPECT_EQ(databaseVersion(*db), "1.8.14");
 }
+
+#include "support/TestDatabase.h"
+
+TEST(FarmRegisterCatalogue, WorksOnTheFullSchema)
+{
+    auto db = test::catalogueDatabase();
+    const auto woj = voivodeships(*db);
+    ASSERT_FALSE(woj.empty());
+    const auto pow = counties(*db, woj.front().code);
+    ASSERT_FALSE(pow.empty());
+    const auto gmina = communes(*db, woj.front().code, pow.front().code);
+    ASSERT_FALSE(gmina.empty());
+    const auto allYears = years(*db);
+    ASSERT_FALSE(allYears.empty());
+    const auto id = addFarm(*db, NewFarm{"123456781", "Jan Kowalski", allYears.back().id, woj.front().code,
+                                         pow.front().code, gmina.front().code, 1});
+    const auto farm = findFarm(*db, id);
+    ASSERT_TRUE(farm);
+    EXPECT_EQ(farm->wojName, woj.front().name);
+    EXPECT_EQ(farm->powName, pow.front().name);
+    EXPECT_EQ(farm->gminaName, gmina.front().name);
+    EXPECT_EQ(farm->pOs, 1);
+    EXPECT_EQ(databaseVersion(*db), "1.8.14");
+}
