@@ -8,6 +8,7 @@
 #include "ui/farms/FarmInfoTab.h"
 #include "ui/farms/FarmRegisterPanel.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/FormNavigation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,6 +160,7 @@ MainWindow::MainWindow(db::Database* database, QWidget* parent)
     connect(m_info, &FarmInfoTab::yearChanged, this, &MainWindow::onYearChanged);
     connect(m_info, &FarmInfoTab::saved, this, &MainWindow::onFarmSaved);
     addAction(m_register->findAction()); // Ctrl+F also while the register panel is hidden
+    installEnterNavigation(m_workingArea);
 
     // Opening the register makes its first visible row the current farm.
     m_register->reload();
@@ -207,6 +209,7 @@ void MainWindow::setTabWidget(Tab tab, QWidget* widget)
     m_pages->removeTab(tab);
     m_pages->insertTab(tab, widget, text);
     m_pages->setCurrentIndex(current);
+    installEnterNavigation(m_workingArea);
     if (old && old != widget)
         old->deleteLater();
 }

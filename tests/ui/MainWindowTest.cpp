@@ -301,6 +301,20 @@ private slots:
         QCOMPARE(window->currentFarm().context().codeClient, std::string("12345"));
     }
 
+    void enterMovesToTheNextField()
+    {
+        addFarm("123456781", "Jan Kowalski");
+        open();
+        FarmInfoTab* info = window->farmInfoTab();
+        auto* code = info->findChild<QLineEdit*>("codeEdit");
+        code->setFocus();
+        QTRY_VERIFY(code->hasFocus());
+        QTest::keyClick(code, Qt::Key_Return);
+        QVERIFY(info->findChild<QLineEdit*>("nameEdit")->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(info->findChild<QLineEdit*>("adressEdit")->hasFocus());
+    }
+
     void leavingTheInformationTabAsks()
     {
         const std::int64_t yearA = yearIds[0], yearB = yearIds[1];
