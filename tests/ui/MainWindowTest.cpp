@@ -301,6 +301,38 @@ private slots:
         QCOMPARE(window->currentFarm().context().codeClient, std::string("12345"));
     }
 
+    void addressCascadeOnTheInformationTab()
+    {
+        const auto woj = farms::voivodeships(*db);
+        const auto pow = farms::counties(*db, woj[0].code);
+        const auto gmina = farms::communes(*db, woj[0].code, pow[0].code);
+        const auto id = farms::addFarm(*db, {"123456781", "Jan", yearIds[0], woj[0].code, pow[0].code, gmina[0].code, 0});
+        open();
+        FarmInfoTab* info = window->farmInfoTab();
+        auto* wojCombo = info->findChild<QComboBox*>("wojCombo");
+        auto* powCombo = info->findChild<QComboBox*>("powCombo");
+        auto* gminaCombo = info->findChild<QComboBox*>("gminaCombo");
+        QCOMPARE(wojCombo->currentText(), QString::fromStdString(woj[0].name));
+        QCOMPARE(powCombo->count(), int(pow.size()));
+        QCOMPARE(gminaCombo->currentText(), QString::fromStdString(gmina[0].name));
+        QVERIFY(!info->saveButton()->isEnabled());
+
+        wojCombo->setCurrentIndex(wojCombo->findText(QString::fromStdString(woj[1].name)));
+        QCOMPARE(powCombo->currentIndex(), -1);
+        QCOMPARE(gminaCombo->count(), 0);
+        QVERIFY(info->saveButton()->isEnabled());
+        const auto pow2 = farms::counties(*db, woj[1].code);
+        QCOMPARE(powCombo->count(), int(pow2.size()));
+        powCombo->setCurrentIndex(0);
+        QCOMPARE(gminaCombo->count(), int(farms::communes(*db, woj[1].code, pow2[0].code).size()));
+        gminaCombo->setCurrentIndex(0);
+        QTest::mouseClick(info->saveButton(), Qt::LeftButton);
+        const auto farm = *farms::findFarm(*db, id);
+        QCOMPARE(farm.idWoj, woj[1].code);
+        QCOMPARE(farm.idPow, pow2[0].code);
+        QCOMPARE(farm.gminaName, gminaCombo->currentText().toStdString());
+    }
+
     void enterMovesToTheNextField()
     {
         addFarm("123456781", "Jan Kowalski");
