@@ -1,14 +1,24 @@
 // Recalculation of a whole plan ("Przelicz wszystkie działki", the CLI's recalc-plan) on a farm of
-// 500 parcels with 4 doses each: the statements prepared once and run in one transaction, against
-// the same statements each committed on its own.
+// 500 parcels with 4 doses each:
+//   mode 0  the statements prepared once, values bound, everything in one transaction (the program);
+//   mode 1  the same statements, each committed on its own;
+//   mode 2  the naive way: every statement composed as text with its values written in, prepared
+//           anew and committed on its own;
+//   mode 3  the naive way on the database as delivered, without the dose indexes that the
+//           program's recalculation creates.
 #include "db/Database.h"
 #include "db/NewDatabase.h"
+#include "db/Numbers.h"
 #include "plan/Requirements.h"
+#include "plan/StatementRunner.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 
+#include <cctype>
 #include <chrono>
+#include <stdexcept>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,12 +51,12 @@ std::vector<std::int64_t> ids(db::Database& db, const std::string& table)
 }
 
 // An encrypted database with the catalogue and one farm of 500 parcels, each with two natural and
-// two mineral doses, made once.
-const Farm& bigFarm()
+// two mineral doses, made once; with or without the dose indexes.
+Farm makeFarm(bool indexes)
 {
-    static const Farm farm = [] {
+    {
         Farm f;
-        f.path = scratch().file("plan.db");
+        f.path = scratch().file(indexes ? "plan.db" : "plan-noindex.db");
         auto db = db::createDatabaseFile(f.path, true);
         db::Transaction tx(*db);
         f.year = db::toInteger(db->scalar("select id from t_year order by cast(year as integer) desc limit 1"));
@@ -92,25 +102,98 @@ const Farm& bigFarm()
                      "col_naw_mineral_tn_ga) values (?1, 2, ?2, 150), (?1, 2, ?3, 80)",
                      {parcel, minerals[0], minerals[1]});
         }
-        plan::ensurePlanIndexes(*db);
+        if (indexes)
+            plan::ensurePlanIndexes(*db);
         tx.commit();
         return f;
-    }();
-    return farm;
+    }
 }
 
-std::map<bool, double> g_millis; // true: one transaction
+const Farm& bigFarm(bool indexes)
+{
+    static const Farm withIndexes = makeFarm(true);
+    static const Farm withoutIndexes = makeFarm(false);
+    return indexes ? withIndexes : withoutIndexes;
+}
+
+// The statement text with every ?N replaced by its value as a literal.
+std::string splice(const std::string& sql, const std::vector<db::Param>& params)
+{
+    std::string out;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] != '?') {
+            out += sql[i];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < sql.size() && std::isdigit(static_cast<unsigned char>(sql[end])))
+            ++end;
+        const size_t index = std::stoul(sql.substr(i + 1, end - i - 1)) - 1;
+        const db::Value& v = params.at(index).value();
+        if (auto n = std::get_if<std::int64_t>(&v))
+            out += std::to_string(*n);
+        else if (auto d = std::get_if<double>(&v))
+            out += db::formatPlain(*d);
+        else if (auto t = std::get_if<std::string>(&v)) {
+            out += '\'';
+            for (char c : *t)
+                out += c == '\'' ? std::string("''") : std::string(1, c);
+            out += '\'';
+        } else
+            out += "NULL";
+        i = end - 1;
+    }
+    return out;
+}
+
+// Prepares the composed text, steps it and throws the statement away.
+db::Rows runComposed(db::Database& db, const std::string& sql, const std::vector<db::Param>& params)
+{
+    const std::string text = splice(sql, params);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), text.c_str(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    auto columns = std::make_shared<std::vector<std::string>>();
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i)
+        columns->emplace_back(sqlite3_column_name(stmt, i));
+    db::Rows rows;
+    int rc = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<db::Value> values;
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i))); break;
+            case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt, i)); break;
+            case SQLITE_NULL: values.emplace_back(std::monostate{}); break;
+            default: values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
+            }
+        }
+        rows.emplace_back(columns, std::move(values));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    return rows;
+}
+
+const char* const kModeNames[] = {"one transaction, prepared once", "each statement committed alone",
+                                  "naive: composed text, committed alone",
+                                  "naive, database without dose indexes"};
+std::map<int, double> g_millis;
 
 void BM_RecalcPlan(benchmark::State& state)
 {
-    const bool oneTransaction = state.range(0) == 1;
-    const Farm& farm = bigFarm();
+    const int mode = static_cast<int>(state.range(0));
+    const Farm& farm = bigFarm(mode != 3);
     auto db = db::Database::open(farm.path);
+    if (mode >= 2)
+        plan::setStatementRunner(runComposed);
     double total = 0;
     int problems = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (oneTransaction) {
+        if (mode == 0) {
             problems = static_cast<int>(plan::recalc_all_rn(*db, farm.farm, farm.year).problems.size());
         } else {
             // Every statement commits alone, as when the procedures run outside a transaction.
@@ -121,11 +204,12 @@ void BM_RecalcPlan(benchmark::State& state)
         }
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    g_millis[oneTransaction] = total / static_cast<double>(state.iterations());
-    state.counters["ms/parcel"] = g_millis[oneTransaction] / kParcels;
+    plan::setStatementRunner({});
+    g_millis[mode] = total / static_cast<double>(state.iterations());
+    state.counters["ms/parcel"] = g_millis[mode] / kParcels;
     state.counters["problems"] = problems;
 }
-BENCHMARK(BM_RecalcPlan)->ArgName("one_transaction")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalcPlan)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -135,14 +219,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    if (g_millis.size() == 2) {
+    if (g_millis.count(0)) {
         std::printf("\nrecalc-plan, %d parcels with 4 doses each (encrypted file, WAL):\n", kParcels);
-        std::printf("  %-34s %-34s %s\n", "one transaction", "each statement committed alone", "ratio");
-        char one[64];
-        char each[64];
-        std::snprintf(one, sizeof one, "%.1f ms (%.3f ms/parcel)", g_millis[true], g_millis[true] / kParcels);
-        std::snprintf(each, sizeof each, "%.1f ms (%.3f ms/parcel)", g_millis[false], g_millis[false] / kParcels);
-        std::printf("  %-34s %-34s %.1fx\n", one, each, g_millis[false] / g_millis[true]);
+        std::printf("  %-40s %12s %12s %8s\n", "", "total", "per parcel", "ratio");
+        for (const auto& [mode, millis] : g_millis)
+            std::printf("  %-40s %9.1f ms %9.3f ms %7.1fx\n", kModeNames[mode], millis, millis / kParcels,
+                        millis / g_millis[0]);
     }
     benchmark::Shutdown();
     return 0;
