@@ -150,10 +150,10 @@ void HerdTab::buildGrid()
     for (auto& column : columns)
         if (column.field != QLatin1String("id_type_animal") && !housingColumn(column.field))
             column.readOnly = true;
+    m_grid->setTitleLines(3);
     m_grid->setColumns(columns);
     m_grid->setKeyField(QStringLiteral("key"));
     m_grid->setFrozenColumns(2);
-    m_grid->setTitleLines(3);
 
     GridModel* model = m_grid->model();
     model->setEditableRule([](int, const QString& field, const GridRow& row) {

@@ -115,9 +115,13 @@ StorageTab::StorageTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
         edit->setObjectName(column + QStringLiteral("Edit"));
         edit->setMaximumWidth(110);
         m_inputs.insert(column, edit);
+        auto* row = new QHBoxLayout;
         auto* label = new QLabel(QString::fromUtf8(q.caption), questionnaire);
         label->setWordWrap(true);
-        form->addRow(label, edit);
+        label->setBuddy(edit);
+        row->addWidget(label, 1);
+        row->addWidget(edit);
+        form->addRow(row);
         connect(edit, &QLineEdit::textEdited, this, [this] { startEditing(); });
     }
     // The liquid-manure share follows the manure share as it is typed.
