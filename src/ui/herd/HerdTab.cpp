@@ -94,6 +94,42 @@ HerdTab::HerdTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
                                     QStyle::SP_FileDialogInfoView);
     for (QToolButton* button : {add, remove, load, import, catalogue, m_printButton, coefficients})
         toolbar->addWidget(button);
+    toolbar->addSpacing(16);
+
+    // Record navigator: first, prior, next, last, edit, post, cancel, refresh.
+    struct NavigatorButton {
+        const char* name;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
+    const NavigatorButton navigator[] = {
+        {"firstButton", "Pierwszy", QStyle::SP_MediaSkipBackward},
+        {"priorButton", "Poprzedni", QStyle::SP_MediaSeekBackward},
+        {"nextButton", "Następny", QStyle::SP_MediaSeekForward},
+        {"lastButton", "Ostatni", QStyle::SP_MediaSkipForward},
+        {"editButton", "Edytuj", QStyle::SP_FileDialogContentsView},
+        {"postButton", "Zapisz", QStyle::SP_DialogApplyButton},
+        {"cancelButton", "Anuluj", QStyle::SP_DialogCancelButton},
+        {"refreshButton", "Odśwież", QStyle::SP_BrowserReload},
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* button = toolButton(this, QString::fromLatin1(navigator[i].name), QString::fromUtf8(navigator[i].tip),
+                                  navigator[i].icon);
+        toolbar->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            const int rows = m_grid->rowCount();
+            const int current = m_grid->currentRow();
+            switch (i) {
+            case 0: m_grid->setCurrentRow(0); break;
+            case 1: m_grid->setCurrentRow(std::max(0, current - 1)); break;
+            case 2: m_grid->setCurrentRow(std::min(rows - 1, current + 1)); break;
+            case 3: m_grid->moveToLastRow(); break;
+            case 4: editRow(current); break;
+            case 5: saveChanges(); break;
+            default: reload(); break; // cancel drops unsaved edits; refresh rereads
+            }
+        });
+    }
     toolbar->addStretch();
     connect(add, &QToolButton::clicked, this, &HerdTab::addRow);
     connect(remove, &QToolButton::clicked, this, &HerdTab::deleteCurrentRow);
