@@ -10,6 +10,7 @@
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -187,6 +188,13 @@ void HerdRowForm::build()
         validator->setNotation(QDoubleValidator::StandardNotation);
         m_edits.value(field)->setValidator(validator);
     }
+
+    for (HerdField field : {HerdField::StanNaPocz, HerdField::PrZUr, HerdField::PrZPrzek, HerdField::PrZZakup,
+                            HerdField::RozPrzek, HerdField::RozSprzed, HerdField::RozPad, HerdField::StanNaKon})
+        m_edits.value(field)->setValidator(new QIntValidator(0, 999999999, m_edits.value(field)));
+    auto* monthsValidator = new QDoubleValidator(0, 999, 2, m_edits.value(HerdField::IlMiesGrup));
+    monthsValidator->setNotation(QDoubleValidator::StandardNotation);
+    m_edits.value(HerdField::IlMiesGrup)->setValidator(monthsValidator);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
