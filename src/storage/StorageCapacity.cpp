@@ -79,7 +79,10 @@ long long wholeNumber(std::optional<double> value)
     if (!value || !std::isfinite(*value))
         return 0;
     // nearbyint rounds halves to even in the default rounding mode.
-    return static_cast<long long>(std::nearbyint(*value));
+    const double rounded = std::nearbyint(*value);
+    if (std::fabs(rounded) > 1e15)
+        return rounded < 0 ? -1000000000000000LL : 1000000000000000LL;
+    return static_cast<long long>(rounded);
 }
 
 PlitaParams paramsFromRow(const StorageRow& row)

@@ -140,7 +140,11 @@ HerdTab::HerdTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
 
     buildGrid();
     layout->addWidget(m_grid, 1);
-    connect(&m_farm, &CurrentFarm::changed, this, &HerdTab::reload);
+    // Edited rows belong to the farm they were loaded for; store them before following the new farm.
+    connect(&m_farm, &CurrentFarm::changed, this, [this] {
+        saveChanges();
+        reload();
+    });
     reload();
 }
 
