@@ -129,6 +129,28 @@ TEST(StorageCapacity, poultryLitterlessStockCountsTowardsSlab)
     EXPECT_DOUBLE_EQ(result(r, "X1_12"), 10);
 }
 
+// The aggregate level reads the group of one herd row (the last one the engine visits) to decide
+// where litterless stock goes for the whole herd; a faithful run keeps that.
+TEST(StorageCapacity, mixedHerdFollowsGroupOfLastHerdRow)
+{
+    {
+        auto db = dairyFarm();
+        data::addHerd(*db, 2, 0, 0, 10);     // 10 DJP litterless, group 1
+        data::addHerd(*db, 50, 1000, 0, 0);  // 4 DJP shallow litter, group 19, last
+        const StorageResults r = recalcPlita(*db, 1, 14, heightTwo());
+        EXPECT_DOUBLE_EQ(result(r, "X1_1"), 14);
+        EXPECT_DOUBLE_EQ(result(r, "X1_3"), 0);
+    }
+    {
+        auto db = dairyFarm();
+        data::addHerd(*db, 50, 1000, 0, 0);
+        data::addHerd(*db, 2, 0, 0, 10); // group 1 last
+        const StorageResults r = recalcPlita(*db, 1, 14, heightTwo());
+        EXPECT_DOUBLE_EQ(result(r, "X1_1"), 4);
+        EXPECT_DOUBLE_EQ(result(r, "X1_3"), 10);
+    }
+}
+
 TEST(StorageCapacity, farmWithoutHerdGetsZeros)
 {
     auto db = dairyFarm();
