@@ -197,7 +197,7 @@ TEST_F(NaturalListTest, regenerationIsRepeatableAndKeepsPurchasedEntries)
     herdRow(51, {{"bz_prod_og", 10}, {"bz_og_v_naw", 40}, {"so_prod_og", 4}, {"so_og_v_naw", 20}});
     herdRow(71, {{"bz_prod_og", 20}, {"bz_og_v_naw", 300}});
     db->exec("insert into t_list_natural (id, id_info, id_year, name, col_natural, col_Azot_tn, chk_zakup) "
-             "values (912345, ?1, ?2, 'Obornik kupiony', 15, 4)",
+             "values (912345, ?1, ?2, 'Obornik kupiony', 15, 4, 1)",
              {kFarm, kYear});
 
     herd::generateNatural(*db, kFarm, kYear);
