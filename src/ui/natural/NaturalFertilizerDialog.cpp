@@ -1,0 +1,231 @@
+#include "ui/natural/NaturalFertilizerDialog.h"
+
+#include "db/Error.h"
+#include "ui/CurrentFarm.h"
+#include "ui/MessageBox.h"
+#include "ui/grid/GridModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace azotrix::ui {
+namespace {
+
+QString numberText(const std::optional<double>& v) { return v ? formatGridNumber(*v, 2) : QString(); }
+
+std::optional<double> numberOf(const QLineEdit* edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        return std::nullopt;
+    return parseGridNumber(edit->text());
+}
+
+void fillCombo(QComboBox* combo, const std::vector<herd::Choice>& choices)
+{
+    combo->clear();
+    combo->addItem(QString(), QVariant::fromValue<qlonglong>(0));
+    for (const auto& c : choices)
+        combo->addItem(QString::fromStdString(c.name), QVariant::fromValue<qlonglong>(c.id));
+}
+
+void selectId(QComboBox* combo, std::int64_t id)
+{
+    const int index = combo->findData(QVariant::fromValue<qlonglong>(id));
+    combo->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+std::int64_t idOf(const QComboBox* combo) { return combo->currentData().toLongLong(); }
+
+QString required(const char* caption) { return QString::fromUtf8(caption) + " *"; }
+
+} // namespace
+
+NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& farm, std::int64_t rowId,
+                                                 QWidget* parent)
+    : QDialog(parent), m_db(db), m_farm(farm)
+{
+    setObjectName("naturalFertilizerDialog");
+    setWindowTitle("Nawozy naturalne do dyspozycji");
+    setModal(true);
+
+    m_catalogueCombo = new QComboBox(this);
+    m_catalogueCombo->setObjectName("catalogueCombo");
+    m_catalogueCombo->setEditable(true);
+    m_catalogueCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_catalogueCombo->setMinimumWidth(380);
+    auto lineEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    m_quantityEdit = lineEdit("quantityEdit");
+    m_nitrogenEdit = lineEdit("nitrogenEdit");
+    m_potassiumEdit = lineEdit("potassiumEdit");
+    m_magnesiumEdit = lineEdit("magnesiumEdit");
+    m_phosphorusEdit = lineEdit("phosphorusEdit");
+    m_calciumEdit = lineEdit("calciumEdit");
+    m_purchasedCheck = new QCheckBox("Zakupione", this);
+    m_purchasedCheck->setObjectName("purchasedCheck");
+    auto combo = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        return c;
+    };
+    m_termCombo = combo("termCombo");
+    m_typeCombo = combo("typeCombo");
+    m_kindCombo = combo("kindCombo");
+    m_sourceCombo = combo("sourceCombo");
+    m_saveButton = new QPushButton("Zapisz i zamknij", this);
+    m_saveButton->setObjectName("saveButton");
+    m_saveButton->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow("Wybrać nawóz z listy", m_catalogueCombo);
+    form->addRow(required("Ilość t"), m_quantityEdit);
+    form->addRow(required("Zawartość kgN/t"), m_nitrogenEdit);
+    form->addRow("Zawartość K2O", m_potassiumEdit);
+    form->addRow("Zawartość Mg", m_magnesiumEdit);
+    form->addRow("Zawartość P2O5", m_phosphorusEdit);
+    form->addRow("Zawartość CaO", m_calciumEdit);
+    form->addRow(QString(), m_purchasedCheck);
+    form->addRow(required("Stan i rok stosowania"), m_termCombo);
+    form->addRow(required("Stałe / płynne"), m_typeCombo);
+    form->addRow(required("Rodzaje nawozów i odpadów organicznych"), m_kindCombo);
+    form->addRow(required("Źródła nawozów"), m_sourceCombo);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    auto* legendRow = new QHBoxLayout;
+    auto* marker = new QLabel("*", this);
+    auto* legend = new QLabel("- pola wymagane", this);
+    legend->setObjectName("requiredLegend");
+    legendRow->addWidget(marker);
+    legendRow->addWidget(legend);
+    legendRow->addStretch();
+    layout->addLayout(legendRow);
+    layout->addWidget(m_saveButton, 0, Qt::AlignRight);
+
+    try {
+        const auto choices = herd::naturalFormChoices(m_db);
+        fillCombo(m_catalogueCombo, choices.catalogue);
+        fillCombo(m_termCombo, choices.terms);
+        fillCombo(m_typeCombo, choices.types);
+        fillCombo(m_kindCombo, choices.naturalFerts);
+        fillCombo(m_sourceCombo, choices.groups);
+        if (rowId != 0)
+            m_form = herd::naturalFormOf(m_db, rowId);
+    } catch (const Error& e) {
+        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }
+    showForm(m_form);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{m_catalogueCombo, m_quantityEdit, m_nitrogenEdit,
+                                                      m_potassiumEdit, m_magnesiumEdit, m_phosphorusEdit,
+                                                      m_calciumEdit, m_purchasedCheck, m_termCombo, m_typeCombo,
+                                                      m_kindCombo, m_sourceCombo})
+        w->installEventFilter(this);
+    connect(m_catalogueCombo, QOverload<int>::of(&QComboBox::activated), this,
+            &NaturalFertilizerDialog::catalogueChosen);
+    for (QLineEdit* e : {m_quantityEdit, m_nitrogenEdit})
+        connect(e, &QLineEdit::textChanged, this, &NaturalFertilizerDialog::updateSaveButton);
+    for (QComboBox* c : {m_termCombo, m_typeCombo, m_kindCombo, m_sourceCombo})
+        connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &NaturalFertilizerDialog::updateSaveButton);
+    connect(m_saveButton, &QPushButton::clicked, this, &NaturalFertilizerDialog::save);
+    updateSaveButton();
+}
+
+void NaturalFertilizerDialog::showForm(const herd::NaturalForm& f)
+{
+    m_filling = true;
+    m_catalogueCombo->setEditText(QString::fromStdString(f.name));
+    m_quantityEdit->setText(numberText(f.colNatural));
+    m_nitrogenEdit->setText(numberText(f.colAzotTn));
+    m_potassiumEdit->setText(numberText(f.colK2O));
+    m_magnesiumEdit->setText(numberText(f.colMg));
+    m_phosphorusEdit->setText(numberText(f.colP2O5));
+    m_calciumEdit->setText(numberText(f.colCaO));
+    m_purchasedCheck->setChecked(f.chkZakup);
+    selectId(m_termCombo, f.idTerm);
+    selectId(m_typeCombo, f.idType);
+    selectId(m_kindCombo, f.idNaturalFert);
+    selectId(m_sourceCombo, f.idGroupObPrzed);
+    m_filling = false;
+    updateSaveButton();
+}
+
+herd::NaturalForm NaturalFertilizerDialog::form() const
+{
+    herd::NaturalForm f = m_form;
+    f.name = m_catalogueCombo->currentText().toStdString();
+    f.colNatural = numberOf(m_quantityEdit);
+    f.colAzotTn = numberOf(m_nitrogenEdit);
+    f.colK2O = numberOf(m_potassiumEdit);
+    f.colMg = numberOf(m_magnesiumEdit);
+    f.colP2O5 = numberOf(m_phosphorusEdit);
+    f.colCaO = numberOf(m_calciumEdit);
+    f.chkZakup = m_purchasedCheck->isChecked();
+    f.idTerm = idOf(m_termCombo);
+    f.idType = idOf(m_typeCombo);
+    f.idNaturalFert = idOf(m_kindCombo);
+    f.idGroupObPrzed = idOf(m_sourceCombo);
+    return f;
+}
+
+void NaturalFertilizerDialog::catalogueChosen(int index)
+{
+    const std::int64_t catalogueId = m_catalogueCombo->itemData(index).toLongLong();
+    if (catalogueId == 0)
+        return;
+    herd::NaturalForm f = form();
+    try {
+        herd::pickCatalogueEntry(m_db, f, catalogueId, static_cast<int>(QRandomGenerator::global()->bounded(60000)));
+    } catch (const Error& e) {
+        MessageBox::critical(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    m_form = f;
+    showForm(f);
+}
+
+void NaturalFertilizerDialog::updateSaveButton()
+{
+    if (!m_filling)
+        m_saveButton->setEnabled(herd::canSave(form()));
+}
+
+void NaturalFertilizerDialog::save()
+{
+    const herd::NaturalForm f = form();
+    if (!herd::canSave(f))
+        return;
+    try {
+        const auto outcome = herd::saveNaturalForm(m_db, m_farm.farmId(), m_farm.yearId(), f);
+        m_savedRowId = outcome.rowId;
+        m_edited = outcome.edited;
+        accept();
+    } catch (const std::exception& e) {
+        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }
+}
+
+bool NaturalFertilizerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace azotrix::ui
