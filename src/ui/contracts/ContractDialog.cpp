@@ -94,6 +94,7 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     big.setBold(true);
     big.setPointSize(big.pointSize() + 2);
     titleLabel->setFont(big);
+    titleLabel->setWordWrap(false);
     title->addStretch();
     title->addWidget(titleLabel);
     title->addWidget(m_numberEdit);
@@ -117,6 +118,7 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     parties->addWidget(textLabel(this, "legitymującym/ą się dowodem osobistym nr:"), r, 0);
     parties->addWidget(m_buyerIdentEdit, r++, 1);
     parties->setColumnStretch(1, 1);
+    parties->setColumnMinimumWidth(0, 300);
     layout->addLayout(parties);
     layout->addWidget(textLabel(this, "została zawarta następująca umowa:"));
 
@@ -139,14 +141,14 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
         return list;
     };
     m_lineGrid->setColumns({
-        GridColumn::text("sale_data_beg", period + "|od", 90),
-        GridColumn::text("sale_data_end", period + "|do", 90),
+        GridColumn::text("sale_data_beg", period + "|od", 150),
+        GridColumn::text("sale_data_end", period + "|do", 150),
         fertilizer,
         GridColumn::number("col_naw", "Ilość (t/m3)", 90),
         GridColumn::number("col_N", "Zawartość N (kg/t lub kg/m3)", 110),
     });
     m_lineGrid->setKeyField("id");
-    m_lineGrid->setTitleLines(2);
+    m_lineGrid->setTitleLines(3);
     m_lineGrid->model()->setCommitHandler(
         [this](int row, const QString& field, const QVariant& value) { return commitLineValue(row, field, value); });
     m_lineGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -175,7 +177,9 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     layout->addWidget(textLabel(this, "Nabywający/a zobowiązuje się przyjmować nawóz naturalny po wcześniejszym "
                                       "ustaleniu ze sprzedającym terminu dostawy."));
     auto* way = new QHBoxLayout;
-    way->addWidget(textLabel(this, "Za dostarczany nawóz naturalny nabywający/a rozliczy się w formie:"));
+    auto* wayLabel = textLabel(this, "Za dostarczany nawóz naturalny nabywający/a rozliczy się w formie:");
+    wayLabel->setWordWrap(false);
+    way->addWidget(wayLabel);
     way->addWidget(m_waySaleEdit, 1);
     layout->addLayout(way);
     layout->addWidget(textLabel(this, "Umowę spisano w dwóch egzemplarzach po jednym dla każdej strony."));
