@@ -8,6 +8,8 @@
 #include "ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>

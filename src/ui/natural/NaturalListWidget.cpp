@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "herd/NaturalListForm.h"
+#include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
@@ -51,12 +52,17 @@ CellStyle styleOf(const QString& field, const GridRow& r)
         s.background = kPurchasedRow;
     else if (saldo.isValid() && saldo.toDouble() == 0)
         s.background = kUsedUpRow;
-    if (field == "saldo" && saldo.isValid() && saldo.toDouble() < 0) {
-        s.foreground = gridColors::limitExceeded;
-        s.bold = true;
-    } else if (field == "Proc_saldo") {
-        const double percent = r.value("Proc_saldo").isValid() ? r.value("Proc_saldo").toDouble() : 0.0;
-        s.foreground = percent >= 95 && percent <= 105 ? gridColors::withinTarget : gridColors::limitExceeded;
+    auto value = [&](const char* name) {
+        const QVariant v = r.value(name);
+        return v.isValid() && !v.isNull() ? db::Value(v.toDouble()) : db::Value();
+    };
+    plan::BalanceColour colour = plan::BalanceColour::Normal;
+    if (field == "saldo")
+        colour = plan::saldoColour(value("saldo"));
+    else if (field == "Proc_saldo")
+        colour = plan::procSaldoColour(value("Proc_saldo"));
+    if (colour != plan::BalanceColour::Normal) {
+        s.foreground = colour == plan::BalanceColour::Green ? gridColors::withinTarget : gridColors::limitExceeded;
         s.bold = true;
     }
     return s;
