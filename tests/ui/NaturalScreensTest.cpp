@@ -88,7 +88,8 @@ private slots:
         QVERIFY(!save->isEnabled()); // the catalogue row carries no nitrogen content
         dialog.findChild<QLineEdit*>("nitrogenEdit")->setText("5,2");
         QVERIFY(save->isEnabled());
-        QVERIFY(QString::number(dialog.form().id).startsWith('9'));
+        QVERIFY(dialog.form().id.has_value());
+        QVERIFY(QString::number(*dialog.form().id).startsWith(QLatin1Char('9')));
         dialog.findChild<QLineEdit*>("quantityEdit")->setText("0,00");
         QVERIFY(!save->isEnabled());
         dialog.findChild<QLineEdit*>("quantityEdit")->setText("12,5");

@@ -1,6 +1,7 @@
 #include "ui/natural/NaturalFertilizerDialog.h"
 
 #include "db/Error.h"
+#include "herd/NaturalListForm.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/GridModel.h"
@@ -36,13 +37,17 @@ void fillCombo(QComboBox* combo, const std::vector<herd::Choice>& choices)
         combo->addItem(QString::fromStdString(c.name), QVariant::fromValue<qlonglong>(c.id));
 }
 
-void selectId(QComboBox* combo, std::int64_t id)
+void selectId(QComboBox* combo, const std::optional<std::int64_t>& id)
 {
-    const int index = combo->findData(QVariant::fromValue<qlonglong>(id));
+    const int index = id ? combo->findData(QVariant::fromValue<qlonglong>(*id)) : 0;
     combo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-std::int64_t idOf(const QComboBox* combo) { return combo->currentData().toLongLong(); }
+std::optional<std::int64_t> idOf(const QComboBox* combo)
+{
+    const std::int64_t id = combo->currentData().toLongLong();
+    return id == 0 ? std::nullopt : std::optional<std::int64_t>(id);
+}
 
 QString required(const char* caption) { return QString::fromUtf8(caption) + " *"; }
 
@@ -119,8 +124,11 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
         fillCombo(m_typeCombo, choices.types);
         fillCombo(m_kindCombo, choices.naturalFerts);
         fillCombo(m_sourceCombo, choices.groups);
-        if (rowId != 0)
-            m_form = herd::naturalFormOf(m_db, rowId);
+        m_form = plan::newNaturalFertilizer(m_farm.farmId(), m_farm.yearId());
+        if (rowId != 0) {
+            if (auto loaded = plan::loadNaturalFertilizer(m_db, rowId))
+                m_form = *loaded;
+        }
     } catch (const Error& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -142,40 +150,40 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     updateSaveButton();
 }
 
-void NaturalFertilizerDialog::showForm(const herd::NaturalForm& f)
+void NaturalFertilizerDialog::showForm(const plan::NaturalFertilizer& f)
 {
     m_filling = true;
     m_catalogueCombo->setEditText(QString::fromStdString(f.name));
-    m_quantityEdit->setText(numberText(f.colNatural));
-    m_nitrogenEdit->setText(numberText(f.colAzotTn));
-    m_potassiumEdit->setText(numberText(f.colK2O));
-    m_magnesiumEdit->setText(numberText(f.colMg));
-    m_phosphorusEdit->setText(numberText(f.colP2O5));
-    m_calciumEdit->setText(numberText(f.colCaO));
-    m_purchasedCheck->setChecked(f.chkZakup);
-    selectId(m_termCombo, f.idTerm);
-    selectId(m_typeCombo, f.idType);
-    selectId(m_kindCombo, f.idNaturalFert);
-    selectId(m_sourceCombo, f.idGroupObPrzed);
+    m_quantityEdit->setText(numberText(f.col_natural));
+    m_nitrogenEdit->setText(numberText(f.col_Azot_tn));
+    m_potassiumEdit->setText(numberText(f.col_K2O));
+    m_magnesiumEdit->setText(numberText(f.col_Mg));
+    m_phosphorusEdit->setText(numberText(f.col_P2O5));
+    m_calciumEdit->setText(numberText(f.col_CaO));
+    m_purchasedCheck->setChecked(f.chk_zakup);
+    selectId(m_termCombo, f.id_term);
+    selectId(m_typeCombo, f.id_type);
+    selectId(m_kindCombo, f.id_natural_fert);
+    selectId(m_sourceCombo, f.id_group_ob_przed);
     m_filling = false;
     updateSaveButton();
 }
 
-herd::NaturalForm NaturalFertilizerDialog::form() const
+plan::NaturalFertilizer NaturalFertilizerDialog::form() const
 {
-    herd::NaturalForm f = m_form;
+    plan::NaturalFertilizer f = m_form;
     f.name = m_catalogueCombo->currentText().toStdString();
-    f.colNatural = numberOf(m_quantityEdit);
-    f.colAzotTn = numberOf(m_nitrogenEdit);
-    f.colK2O = numberOf(m_potassiumEdit);
-    f.colMg = numberOf(m_magnesiumEdit);
-    f.colP2O5 = numberOf(m_phosphorusEdit);
-    f.colCaO = numberOf(m_calciumEdit);
-    f.chkZakup = m_purchasedCheck->isChecked();
-    f.idTerm = idOf(m_termCombo);
-    f.idType = idOf(m_typeCombo);
-    f.idNaturalFert = idOf(m_kindCombo);
-    f.idGroupObPrzed = idOf(m_sourceCombo);
+    f.col_natural = numberOf(m_quantityEdit);
+    f.col_Azot_tn = numberOf(m_nitrogenEdit);
+    f.col_K2O = numberOf(m_potassiumEdit);
+    f.col_Mg = numberOf(m_magnesiumEdit);
+    f.col_P2O5 = numberOf(m_phosphorusEdit);
+    f.col_CaO = numberOf(m_calciumEdit);
+    f.chk_zakup = m_purchasedCheck->isChecked();
+    f.id_term = idOf(m_termCombo);
+    f.id_type = idOf(m_typeCombo);
+    f.id_natural_fert = idOf(m_kindCombo);
+    f.id_group_ob_przed = idOf(m_sourceCombo);
     return f;
 }
 
@@ -184,9 +192,10 @@ void NaturalFertilizerDialog::catalogueChosen(int index)
     const std::int64_t catalogueId = m_catalogueCombo->itemData(index).toLongLong();
     if (catalogueId == 0)
         return;
-    herd::NaturalForm f = form();
+    plan::NaturalFertilizer f = form();
     try {
-        herd::pickCatalogueEntry(m_db, f, catalogueId, static_cast<int>(QRandomGenerator::global()->bounded(60000)));
+        plan::pickNaturalCatalogue(m_db, catalogueId, f,
+                                   [] { return static_cast<int>(QRandomGenerator::global()->bounded(60000)); });
     } catch (const Error& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
         return;
@@ -198,18 +207,19 @@ void NaturalFertilizerDialog::catalogueChosen(int index)
 void NaturalFertilizerDialog::updateSaveButton()
 {
     if (!m_filling)
-        m_saveButton->setEnabled(herd::canSave(form()));
+        m_saveButton->setEnabled(plan::naturalFertilizerComplete(form()));
 }
 
 void NaturalFertilizerDialog::save()
 {
-    const herd::NaturalForm f = form();
-    if (!herd::canSave(f))
+    const plan::NaturalFertilizer f = form();
+    if (!plan::naturalFertilizerComplete(f))
         return;
     try {
-        const auto outcome = herd::saveNaturalForm(m_db, m_farm.farmId(), m_farm.yearId(), f);
-        m_savedRowId = outcome.rowId;
-        m_edited = outcome.edited;
+        const auto outcome = plan::save_nn(m_db, f);
+        m_savedRowId = outcome.id_1;
+        m_savedId = outcome.id;
+        m_edited = outcome.askRecalcRegister;
         accept();
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "herd/NaturalListForm.h"
+#include "plan/Fertilizers.h"
 
 #include <QDialog>
 
@@ -28,10 +28,11 @@ public:
     std::int64_t savedRowId() const { return m_savedRowId; }
     // True when an existing entry was saved (the caller offers to recalculate the register).
     bool wasEdited() const { return m_edited; }
-    herd::NaturalForm form() const;
+    std::int64_t savedId() const { return m_savedId; }
+    plan::NaturalFertilizer form() const;
 
 private:
-    void showForm(const herd::NaturalForm& form);
+    void showForm(const plan::NaturalFertilizer& form);
     void catalogueChosen(int index);
     void updateSaveButton();
     void save();
@@ -39,8 +40,9 @@ private:
 
     db::Database& m_db;
     CurrentFarm& m_farm;
-    herd::NaturalForm m_form;
+    plan::NaturalFertilizer m_form;
     std::int64_t m_savedRowId = 0;
+    std::int64_t m_savedId = 0;
     bool m_edited = false;
     bool m_filling = false;
 

@@ -1,7 +1,7 @@
 #include "ui/natural/NaturalListWidget.h"
 
 #include "db/Error.h"
-#include "herd/NaturalListForm.h"
+#include "plan/Fertilizers.h"
 #include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
@@ -212,9 +212,11 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     reload();
     m_grid->selectKey(QVariant::fromValue<qlonglong>(dialog.savedRowId()));
     emit listChanged();
-    if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(herd::kChangedFertilizerQuestion))) {
+    if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(plan::kRecalcRegisterQuestion))) {
         try {
-            recalcRegister();
+            plan::recalcRegisterAfterFertilizerChange(m_db, m_farm.farmId(), m_farm.yearId(), dialog.savedId());
+            reload();
+            emit registerTabRequested();
         } catch (const std::exception& e) {
             MessageBox::critical(this, QString::fromUtf8(e.what()));
         }
