@@ -1,0 +1,205 @@
+// Commands of the farm's natural-fertilizer list and its transfer contracts.
+#include "cli/Command.h"
+#include "contracts/Contracts.h"
+#include "db/Error.h"
+#include "db/Numbers.h"
+#include "herd/NaturalList.h"
+
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+namespace azotrix::cli {
+namespace {
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(const std::optional<double>& v) { return v ? db::formatPlain(*v) : "null"; }
+std::string jsonInteger(const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "null"; }
+std::string textNumber(const std::optional<double>& v) { return v ? db::formatPlain(*v) : ""; }
+
+struct FarmYear {
+    std::int64_t farm;
+    std::int64_t year;
+};
+
+FarmYear farmYear(Context& ctx, db::Database& db)
+{
+    const auto unknown = ctx.args.unknown({"farm", "year", "json"});
+    if (!unknown.empty())
+        throw Error::rule("Nieznana opcja --" + unknown.front());
+    FarmYear fy{ctx.args.integer("farm"), ctx.args.integer("year")};
+    if (!db.queryRow("select id from t_info where id = ?1", {fy.farm}))
+        throw Error::notFound("Nie ma gospodarstwa o id " + std::to_string(fy.farm));
+    if (!db.queryRow("select id from t_year where id = ?1", {fy.year}))
+        throw Error::notFound("Nie ma roku gospodarczego o id " + std::to_string(fy.year));
+    return fy;
+}
+
+// Aligned text table: every column as wide as its widest cell (counted in characters).
+void printTable(std::ostream& out, const std::vector<std::string>& header,
+                const std::vector<std::vector<std::string>>& rows)
+{
+    auto width = [](const std::string& s) {
+        size_t n = 0;
+        for (unsigned char c : s)
+            if ((c & 0xC0) != 0x80)
+                ++n;
+        return n;
+    };
+    std::vector<size_t> widths(header.size(), 0);
+    for (size_t i = 0; i < header.size(); ++i)
+        widths[i] = width(header[i]);
+    for (const auto& row : rows)
+        for (size_t i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], width(row[i]));
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            text += cells[i];
+            if (i + 1 < cells.size())
+                text += std::string(widths[i] - width(cells[i]) + 2, ' ');
+        }
+        out << text << "\n";
+    };
+    line(header);
+    for (const auto& row : rows)
+        line(row);
+}
+
+int generateNatural(Context& ctx)
+{
+    auto db = ctx.openDatabase();
+    const FarmYear fy = farmYear(ctx, *db);
+    const auto outcome = herd::generateNatural(*db, fy.farm, fy.year);
+    for (const auto& warning : outcome.warnings)
+        ctx.err << warning << "\n";
+    ctx.out << "Wygenerowano listę nawozów naturalnych: " << outcome.entries << " pozycji\n";
+    return 0;
+}
+
+int natural(Context& ctx)
+{
+    auto db = ctx.openDatabase();
+    const FarmYear fy = farmYear(ctx, *db);
+    const auto entries = herd::listNatural(*db, fy.farm, fy.year);
+    if (ctx.args.flag("json")) {
+        ctx.out << "[";
+        bool first = true;
+        for (const auto& e : entries) {
+            ctx.out << (first ? "\n" : ",\n") << "  {\"id\": " << e.id << ", \"name\": " << jsonString(e.name)
+                    << ", \"col_natural\": " << jsonNumber(e.colNatural) << ", \"col_azot\": " << jsonNumber(e.colAzot)
+                    << ", \"col_Azot_tn\": " << jsonNumber(e.colAzotTn) << ", \"J\": " << jsonNumber(e.j)
+                    << ", \"W\": " << jsonNumber(e.w) << ", \"id_natural_fert\": " << jsonInteger(e.idNaturalFert)
+                    << ", \"id_group_ob_przed\": " << jsonInteger(e.idGroupObPrzed)
+                    << ", \"col_P2O5\": " << jsonNumber(e.colP2O5) << ", \"col_K2O\": " << jsonNumber(e.colK2O)
+                    << ", \"col_Mg\": " << jsonNumber(e.colMg) << ", \"col_CaO\": " << jsonNumber(e.colCaO)
+                    << ", \"id_term\": " << e.idTerm << ", \"id_type\": " << e.idType
+                    << ", \"chk_zakup\": " << (e.chkZakup ? 1 : 0) << ", \"chk_add\": " << (e.chkAdd ? 1 : 0)
+                    << ", \"col_inv\": " << jsonNumber(e.colInv) << ", \"col_p\": " << jsonNumber(e.colP)
+                    << ", \"saldo\": " << jsonNumber(e.saldo) << ", \"Proc_saldo\": " << jsonNumber(e.procSaldo)
+                    << "}";
+            first = false;
+        }
+        ctx.out << (entries.empty() ? "]\n" : "\n]\n");
+        return 0;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& e : entries)
+        rows.push_back({std::to_string(e.id), e.name, e.chkZakup ? "tak" : "", textNumber(e.colNatural),
+                        textNumber(e.colAzotTn), textNumber(e.colAzot), textNumber(e.j), textNumber(e.w),
+                        textNumber(e.colInv), textNumber(e.colP), textNumber(e.procSaldo), textNumber(e.saldo),
+                        textNumber(e.colP2O5), textNumber(e.colK2O), textNumber(e.colMg), textNumber(e.colCaO)});
+    const auto totals = herd::naturalTotals(*db, fy.farm, fy.year);
+    rows.push_back({"", "Razem", "", db::formatPlain(totals.colNatural), "", db::formatPlain(totals.colAzot)});
+    printTable(ctx.out,
+               {"id", "Nawozy naturalne", "Zakupione", "Ilość w t lub m3", "Zawartość N kg w t lub m3", "Azot (kg)",
+                "J", "W", "Poprzednio używany", "Sprzedaży", "% wykorzystania", "Resztki nawozu", "P2O5", "K2O", "Mg",
+                "CaO"},
+               rows);
+    return 0;
+}
+
+int contractsCommand(Context& ctx)
+{
+    auto db = ctx.openDatabase();
+    const FarmYear fy = farmYear(ctx, *db);
+    const auto list = contracts::listContracts(*db, fy.farm, fy.year);
+    if (ctx.args.flag("json")) {
+        ctx.out << "[";
+        bool first = true;
+        for (const auto& c : list) {
+            ctx.out << (first ? "\n" : ",\n") << "  {\"id\": " << c.id
+                    << ", \"nom_contract\": " << jsonString(c.nomContract)
+                    << ", \"data_contract\": " << jsonString(c.dataContract)
+                    << ", \"ident_saller\": " << jsonString(c.identSaller)
+                    << ", \"name_client\": " << jsonString(c.nameClient)
+                    << ", \"adr_client\": " << jsonString(c.adrClient)
+                    << ", \"ident_client\": " << jsonString(c.identClient)
+                    << ", \"way_sale\": " << jsonString(c.waySale) << ", \"lines\": [";
+            bool firstLine = true;
+            for (const auto& l : contracts::contractLines(*db, c.id, fy.farm, fy.year)) {
+                ctx.out << (firstLine ? "" : ", ") << "{\"id\": " << l.id << ", \"id_naw\": " << jsonInteger(l.idNaw)
+                        << ", \"naw_name\": " << jsonString(l.nawName) << ", \"col_naw\": " << jsonNumber(l.colNaw)
+                        << ", \"col_N\": " << jsonNumber(l.colN)
+                        << ", \"sale_data_beg\": " << jsonString(l.saleDataBeg)
+                        << ", \"sale_data_end\": " << jsonString(l.saleDataEnd) << "}";
+                firstLine = false;
+            }
+            ctx.out << "]}";
+            first = false;
+        }
+        ctx.out << (list.empty() ? "]\n" : "\n]\n");
+        return 0;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& c : list)
+        rows.push_back({std::to_string(c.id), c.nomContract, c.dataContract, c.nameClient, c.adrClient});
+    printTable(ctx.out, {"id", "Nr umowy", "Data umowy", "Imię i nazwisko nabywca", "Adres nabywca"}, rows);
+    for (const auto& c : list) {
+        const auto lines = contracts::contractLines(*db, c.id, fy.farm, fy.year);
+        if (lines.empty())
+            continue;
+        ctx.out << "\nUmowa " << c.nomContract << " (id " << c.id << "):\n";
+        std::vector<std::vector<std::string>> lineRows;
+        for (const auto& l : lines)
+            lineRows.push_back({l.saleDataBeg, l.saleDataEnd, l.idNaw ? std::to_string(*l.idNaw) : "", l.nawName,
+                                textNumber(l.colNaw), textNumber(l.colN)});
+        printTable(ctx.out, {"od", "do", "id nawozu", "Nazwa nawozu", "Ilość (t/m3)", "Zawartość N (kg/t lub kg/m3)"},
+                   lineRows);
+    }
+    return 0;
+}
+
+const Command kGenerateNatural({"generate-natural", "generate-natural --farm I --year D",
+                                "Generuje listę nawozów naturalnych gospodarstwa z obrotu stada i przelicza salda",
+                                {},
+                                generateNatural});
+const Command kNatural({"natural", "natural --farm I --year D [--json]",
+                        "Lista nawozów naturalnych gospodarstwa z saldami", {"json"}, natural});
+const Command kContracts({"contracts", "contracts --farm I --year D [--json]",
+                          "Umowy zbycia nawozów naturalnych z pozycjami", {"json"}, contractsCommand});
+
+} // namespace
+} // namespace azotrix::cli

@@ -1,0 +1,156 @@
+#include "ui/contracts/ContractsWidget.h"
+
+#include "contracts/Contracts.h"
+#include "db/Error.h"
+#include "ui/CurrentFarm.h"
+#include "ui/MessageBox.h"
+#include "ui/contracts/ContractDialog.h"
+#include "ui/grid/DataGrid.h"
+
+#include <QHBoxLayout>
+
+#include <algorithm>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace azotrix::ui {
+namespace {
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& tip, QStyle::StandardPixmap icon)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setIcon(parent->style()->standardIcon(icon));
+    return b;
+}
+
+} // namespace
+
+ContractsWidget::ContractsWidget(db::Database& db, CurrentFarm& farm, QWidget* parent)
+    : QWidget(parent), m_db(db), m_farm(farm)
+{
+    setObjectName("contractsWidget");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+
+    auto* first = toolButton(this, "firstButton", "Pierwszy", QStyle::SP_MediaSkipBackward);
+    auto* prior = toolButton(this, "priorButton", "Poprzedni", QStyle::SP_MediaSeekBackward);
+    auto* next = toolButton(this, "nextButton", "Następny", QStyle::SP_MediaSeekForward);
+    auto* last = toolButton(this, "lastButton", "Ostatni", QStyle::SP_MediaSkipForward);
+    auto* post = toolButton(this, "postButton", "Zapisz", QStyle::SP_DialogApplyButton);
+    auto* cancel = toolButton(this, "cancelButton", "Anuluj", QStyle::SP_DialogCancelButton);
+    auto* refresh = toolButton(this, "refreshButton", "Odśwież", QStyle::SP_BrowserReload);
+    // The grid is read only: there is never a pending edit to post or cancel.
+    post->setEnabled(false);
+    cancel->setEnabled(false);
+    m_addButton = toolButton(this, "addButton", "Dodać", QStyle::SP_FileDialogNewFolder);
+    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", QStyle::SP_TrashIcon);
+    m_printButton = toolButton(this, "printButton", "Drukowanie umowy", QStyle::SP_FileIcon);
+    m_printButton->setEnabled(false); // printing comes with the reports
+    for (auto* b : {first, prior, next, last, post, cancel, refresh})
+        bar->addWidget(b);
+    bar->addSpacing(12);
+    for (auto* b : {m_addButton, m_deleteButton, m_printButton})
+        bar->addWidget(b);
+    bar->addStretch();
+    layout->addLayout(bar);
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName("DBGrid_contract");
+    m_grid->setColumns({
+        GridColumn::text("nom_contract", "Nr umowy", 100),
+        GridColumn::text("data_contract", "Data umowy", 90),
+        GridColumn::text("name_client", "Imię i nazwisko nabywca", 220),
+        GridColumn::text("adr_client", "Adres nabywca", 260),
+    });
+    m_grid->setKeyField("id");
+    m_grid->setReadOnly(true);
+    m_grid->setRowSelection(true);
+    layout->addWidget(m_grid);
+
+    auto move = [this](int delta, bool absolute) {
+        const int count = m_grid->rowCount();
+        if (count == 0)
+            return;
+        int row = absolute ? (delta < 0 ? 0 : count - 1) : m_grid->currentRow() + delta;
+        m_grid->setCurrentRow(std::clamp(row, 0, count - 1));
+    };
+    connect(first, &QToolButton::clicked, this, [move] { move(-1, true); });
+    connect(last, &QToolButton::clicked, this, [move] { move(1, true); });
+    connect(prior, &QToolButton::clicked, this, [move] { move(-1, false); });
+    connect(next, &QToolButton::clicked, this, [move] { move(1, false); });
+    connect(refresh, &QToolButton::clicked, this, &ContractsWidget::reload);
+    connect(m_addButton, &QToolButton::clicked, this, &ContractsWidget::addContract);
+    connect(m_deleteButton, &QToolButton::clicked, this, &ContractsWidget::deleteCurrent);
+    connect(m_grid, &DataGrid::cellDoubleClicked, this, [this](int, const QString&) { openCurrent(); });
+    connect(&m_farm, &CurrentFarm::changed, this, &ContractsWidget::reload);
+    reload();
+}
+
+void ContractsWidget::reload()
+{
+    QVector<GridRow> rows;
+    const bool valid = m_farm.context().valid();
+    if (valid) {
+        try {
+            for (const auto& c : contracts::listContracts(m_db, m_farm.farmId(), m_farm.yearId())) {
+                GridRow r;
+                r["id"] = QVariant::fromValue<qlonglong>(c.id);
+                r["nom_contract"] = QString::fromStdString(c.nomContract);
+                r["data_contract"] = QString::fromStdString(c.dataContract);
+                r["name_client"] = QString::fromStdString(c.nameClient);
+                r["adr_client"] = QString::fromStdString(c.adrClient);
+                rows.push_back(r);
+            }
+        } catch (const Error& e) {
+            MessageBox::critical(this, QString::fromUtf8(e.what()));
+        }
+    }
+    m_grid->setRows(rows);
+    m_addButton->setEnabled(valid);
+    m_deleteButton->setEnabled(valid);
+}
+
+void ContractsWidget::addContract()
+{
+    if (m_farm.context().valid())
+        openContract(0);
+}
+
+void ContractsWidget::openCurrent()
+{
+    const QVariant key = m_grid->currentKey();
+    if (key.isValid())
+        openContract(key.toLongLong());
+}
+
+void ContractsWidget::openContract(std::int64_t id)
+{
+    ContractDialog dialog(m_db, m_farm, id, this);
+    dialog.exec();
+    reload();
+    if (dialog.contractId() != 0)
+        m_grid->selectKey(QVariant::fromValue<qlonglong>(dialog.contractId()));
+    emit balancesChanged();
+}
+
+void ContractsWidget::deleteCurrent()
+{
+    const QVariant key = m_grid->currentKey();
+    if (!key.isValid())
+        return;
+    if (!MessageBox::question(this, QString::fromUtf8(contracts::kDeleteQuestion)))
+        return;
+    try {
+        contracts::deleteContract(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
+    } catch (const Error& e) {
+        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }
+    reload();
+    emit balancesChanged();
+}
+
+} // namespace azotrix::ui

@@ -1,0 +1,164 @@
+#include "contracts/Contracts.h"
+#include "herd/NaturalList.h"
+#include "support/TestDatabase.h"
+#include "ui/CurrentFarm.h"
+#include "ui/MessageBox.h"
+#include "ui/contracts/ContractDialog.h"
+#include "ui/contracts/ContractsWidget.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/natural/NaturalFertilizerDialog.h"
+#include "ui/natural/NaturalListWidget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace azotrix;
+using namespace azotrix::ui;
+
+namespace {
+
+constexpr std::int64_t kYear = 15;
+
+// A farm with deep-litter manure of dairy cattle (group 1) on the full catalogue.
+std::unique_ptr<db::Database> farmDatabase(std::int64_t& farmId)
+{
+    auto db = test::catalogueDatabase();
+    db->exec("insert into t_info (name_firm, adress_firm, id_year, Ob_mix) values ('JAN NOWAK', 'Wola 1', ?1, 0)",
+             {kYear});
+    farmId = db->lastInsertId();
+    db->exec("insert into t_obrot_stada (id_info, id_year, id_type_animal, gl_ob_prod_og, gl_ob_og_v_naw) "
+             "values (?1, ?2, 1, 80, 430)",
+             {farmId, kYear});
+    return db;
+}
+
+} // namespace
+
+class NaturalScreensTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        MessageBox::setTestMode(true, true);
+        m_db = farmDatabase(m_farmId);
+        farms::FarmContext context;
+        context.idClient = m_farmId;
+        context.idYearClient = kYear;
+        m_farm.setContext(context, true);
+    }
+
+    void generateFillsTheListAndRefusesToDeleteAnEntryInUse()
+    {
+        NaturalListWidget widget(*m_db, m_farm);
+        widget.resize(1100, 300);
+        widget.findChild<QToolButton*>("generateButton")->click();
+        QCOMPARE(MessageBox::lastText(), QString::fromUtf8(herd::kGenerateQuestionNoParcels));
+        QCOMPARE(widget.grid()->rowCount(), 3);
+        QCOMPARE(widget.grid()->footerText("col_natural"), QString("80"));
+
+        m_db->exec("insert into t_plan_nawozovy (id, id_info, id_year, pow_h) values (1, ?1, ?2, 1)",
+                   {m_farmId, kYear});
+        m_db->exec("insert into t_plan_nawozovy_natural_detail (id_plan_nawozovy, id_naw_natural, col_naw_natur_tn) "
+                   "values (1, 11001, 5)");
+        widget.reload();
+        QVERIFY(widget.grid()->selectKey(widget.grid()->model()->value(2, "id_1")));
+        widget.findChild<QToolButton*>("deleteButton")->click();
+        QCOMPARE(MessageBox::lastText(), QString::fromUtf8(herd::kDeleteRefused));
+        QCOMPARE(widget.grid()->rowCount(), 3);
+        widget.grab().save("/tmp/natural_list.png");
+    }
+
+    void saveButtonNeedsQuantityContentAndChoices()
+    {
+        NaturalFertilizerDialog dialog(*m_db, m_farm, 0);
+        auto* save = dialog.findChild<QPushButton*>("saveButton");
+        QVERIFY(!save->isEnabled());
+        auto* catalogue = dialog.findChild<QComboBox*>("catalogueCombo");
+        const int index = catalogue->findData(QVariant::fromValue<qlonglong>(11001));
+        QVERIFY(index > 0);
+        catalogue->setCurrentIndex(index);
+        emit catalogue->activated(index);
+        QVERIFY(!save->isEnabled()); // quantity still missing
+        dialog.findChild<QLineEdit*>("quantityEdit")->setText("12,5");
+        QVERIFY(!save->isEnabled()); // the catalogue row carries no nitrogen content
+        dialog.findChild<QLineEdit*>("nitrogenEdit")->setText("5,2");
+        QVERIFY(save->isEnabled());
+        QVERIFY(dialog.form().id.has_value());
+        QVERIFY(QString::number(*dialog.form().id).startsWith(QLatin1Char('9')));
+        dialog.findChild<QLineEdit*>("quantityEdit")->setText("0,00");
+        QVERIFY(!save->isEnabled());
+        dialog.findChild<QLineEdit*>("quantityEdit")->setText("12,5");
+        dialog.grab().save("/tmp/natural_form.png");
+        save->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const auto saved = herd::naturalEntry(*m_db, dialog.savedRowId());
+        QVERIFY(saved.has_value());
+        QVERIFY(saved->chkAdd);
+        QCOMPARE(*saved->saldo, 12.5);
+        QCOMPARE(*saved->colAzot, 65.0);
+        QCOMPARE(*saved->j, 0.3); // term row 2 (cattle), manure coefficients
+    }
+
+    void contractWindowClosedUnsavedLeavesNothing()
+    {
+        herd::generateNatural(*m_db, m_farmId, kYear);
+        {
+            ContractDialog dialog(*m_db, m_farm, 0);
+            dialog.addLine();
+            dialog.addLine();
+            QCOMPARE(dialog.lineGrid()->rowCount(), 2);
+            QVERIFY(dialog.lineContractId() < 0);
+            dialog.reject();
+        }
+        QCOMPARE(db::toInteger(m_db->scalar("select count(*) from t_contract_detail")), 0);
+        QCOMPARE(db::toInteger(m_db->scalar("select count(*) from t_contract")), 0);
+    }
+
+    void savedContractMovesTheBalance()
+    {
+        herd::generateNatural(*m_db, m_farmId, kYear);
+        ContractDialog dialog(*m_db, m_farm, 0);
+        dialog.resize(800, 650);
+        dialog.addLine();
+        auto* model = dialog.lineGrid()->model();
+        QVERIFY(model->setData(model->index(0, model->columnIndex("id_naw")), QVariant::fromValue<qlonglong>(11001),
+                               Qt::EditRole));
+        QCoreApplication::processEvents();
+        QCOMPARE(model->value(0, "col_naw").toDouble(), 80.0);
+        QVERIFY(model->setData(model->index(0, model->columnIndex("col_naw")), QString("30"), Qt::EditRole));
+        QCoreApplication::processEvents();
+        dialog.findChild<QLineEdit*>("buyerNameEdit")->setText("ADAM KOWALSKI");
+        dialog.grab().save("/tmp/natural_contract.png");
+        dialog.findChild<QPushButton*>("saveButton")->click();
+        QVERIFY(dialog.contractId() > 0);
+        const auto lines = contracts::contractLines(*m_db, dialog.contractId(), m_farmId, kYear);
+        QCOMPARE(int(lines.size()), 1);
+        QCOMPARE(*lines[0].colNaw, 30.0);
+        const auto saldo = m_db->scalar("select saldo from t_list_natural where id = 11001 and id_info = ?1",
+                                        {m_farmId});
+        QCOMPARE(db::toNumber(saldo), 50.0);
+
+        ContractsWidget widget(*m_db, m_farm);
+        widget.resize(700, 200);
+        QCOMPARE(widget.grid()->rowCount(), 1);
+        widget.grab().save("/tmp/natural_contracts.png");
+        widget.findChild<QToolButton*>("deleteButton")->click();
+        QCOMPARE(widget.grid()->rowCount(), 0);
+        QCOMPARE(db::toNumber(m_db->scalar("select saldo from t_list_natural where id = 11001 and id_info = ?1",
+                                           {m_farmId})),
+                 80.0);
+    }
+
+private:
+    std::unique_ptr<db::Database> m_db;
+    std::int64_t m_farmId = 0;
+    CurrentFarm m_farm;
+};
+
+QTEST_MAIN(NaturalScreensTest)
+#include "NaturalScreensTest.moc"
