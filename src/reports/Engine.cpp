@@ -122,6 +122,12 @@ db::Value evaluate(Context& c, const std::string& expression, std::string& forma
         return static_cast<std::int64_t>(c.page);
     if (key == "totalpages")
         return std::string(1, kTotalPagesMark);
+    if (key == "line") {
+        if (!c.row || c.data.rows.empty())
+            return std::int64_t{0};
+        const auto index = static_cast<size_t>(c.row - c.data.rows.data());
+        return static_cast<std::int64_t>(index >= c.scope.begin ? index - c.scope.begin + 1 : index + 1);
+    }
     if (key == "dataraportu")
         return c.reportDate;
     if (key == "count" || key == "count()")
@@ -462,9 +468,11 @@ private:
             }
             inst.objects.push_back(std::move(placed));
         }
+        // Stretched objects (table cells) grow by as much as the band grew, so a row's frames line up.
+        const double growth = inst.height - b.height;
         for (auto& placed : inst.objects)
             if (placed.object->stretch)
-                placed.h = inst.height - placed.y;
+                placed.h = std::max(placed.h, placed.object->h + growth);
         return inst;
     }
 
