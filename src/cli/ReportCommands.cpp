@@ -42,7 +42,7 @@ int report(Context& context)
     const auto opened = reports::openReport(*db, name, std::to_string(yearId), std::to_string(farmId));
     if (opened.status != reports::ReportStatus::Ready) {
         context.err << opened.message << "\n";
-        return opened.status == reports::ReportStatus::Refused ? 1 : 3;
+        return opened.status == reports::ReportStatus::Refused ? 2 : 5;
     }
     reports::writePdf(opened.document, pdf);
     context.out << pdf << " (" << opened.document.pages.size() << " str.)\n";
