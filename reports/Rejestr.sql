@@ -14,7 +14,7 @@ select * from (
   left join t_list_natural ln on ln.id = t.id_ob_przed and ln.id_info = t.id_info and ln.id_year = t.id_year
   where t.id_info = :I and t.id_year = :D
   union all
-  select t.id, 1, d.data_add_natural, tr.name_term, l.name, d.col_naw_natur_tn, 't/ha lub m3/ha',
+  select t.id, 1, d.data_add_natural, tr.name_term, l.name, d.col_naw_natur_tn, case when l.id_group_ob_przed in (4, 5) then 'm3/ha' else 't/ha' end,
          d.col_naw_natur_tn * l.col_Azot_tn, 0, 0,
          t.rol_dz, t.nom_dz, t.pow_h, null, null, null, null, null, null, null, null, null, null, null, null, null,
          null, null, null, null, null

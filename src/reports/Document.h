@@ -34,6 +34,7 @@ struct PlacedObject {
     double x = 0, y = 0, w = 0, h = 0;   // mm from the page's top-left corner
     std::vector<Run> runs;
     bool highlighted = false;
+    double fontScale = 1.0;              // < 1 when unwrapped text is shrunk to fit its width
 };
 
 struct Page {

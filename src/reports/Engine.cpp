@@ -249,14 +249,14 @@ bool condition(Context& c, const std::string& text)
 
 // ---- text measurement and drawing -------------------------------------------------------------
 
-QFont fontFor(const TextObject& o, bool bold, bool italic, const QPaintDevice* device)
+QFont fontFor(const TextObject& o, bool bold, bool italic, const QPaintDevice* device, double scale = 1.0)
 {
     QFont font(QString::fromStdString(o.family));
     font.setStyleStrategy(QFont::PreferOutline);
     font.setHintingPreference(QFont::PreferNoHinting);
     // Sizes are in points of a kDotsPerInch coordinate space, whatever the device's own resolution.
     const double deviceDpi = device ? device->logicalDpiY() : kDotsPerInch;
-    font.setPointSizeF(o.size * kDotsPerInch / deviceDpi);
+    font.setPointSizeF(o.size * scale * kDotsPerInch / deviceDpi);
     font.setBold(bold || o.bold);
     font.setItalic(italic || o.italic);
     return font;
@@ -268,7 +268,7 @@ struct Prepared {
 };
 
 Prepared prepareText(const TextObject& o, const std::vector<Run>& runs, bool highlighted, int totalPages,
-                     const QPaintDevice* device)
+                     const QPaintDevice* device, double scale = 1.0)
 {
     Prepared p;
     for (const auto& run : runs) {
@@ -284,7 +284,7 @@ Prepared prepareText(const TextObject& o, const std::vector<Run>& runs, bool hig
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(p.text.size());
             range.length = static_cast<int>(piece.size());
-            range.format.setFont(fontFor(o, bold, run.italic, device));
+            range.format.setFont(fontFor(o, bold, run.italic, device, scale));
             p.formats.push_back(range);
         }
         p.text += piece;
@@ -334,16 +334,43 @@ const QImage& measuringDevice()
 }
 
 // Height in mm the object's text needs at its width (or, rotated, the width it needs).
-double neededHeight(const TextObject& o, const std::vector<Run>& runs, bool highlighted)
+double neededHeight(const TextObject& o, const std::vector<Run>& runs, bool highlighted, double scale)
 {
     if (runs.empty())
         return 0;
     const QImage& device = measuringDevice();
-    const Prepared p = prepareText(o, runs, highlighted, 0, &device);
-    QTextLayout layout(p.text, fontFor(o, false, false, &device), const_cast<QImage*>(&device));
+    const Prepared p = prepareText(o, runs, highlighted, 0, &device, scale);
+    QTextLayout layout(p.text, fontFor(o, highlighted, false, &device, scale), const_cast<QImage*>(&device));
     layout.setFormats(p.formats);
     const double height = layoutText(layout, o, dots(o.w - 2 * o.padding));
     return height / kDotsPerMm + 2 * kVerticalPadding;
+}
+
+// Unwrapped text wider than its object is drawn smaller rather than cut off: numbers must never be
+// truncated. Returns the factor for the font size (1 when it fits, at least 0.5).
+double fitScale(const TextObject& o, const std::vector<Run>& runs, bool highlighted)
+{
+    if (o.wrap || runs.empty() || o.rotation != 0)
+        return 1.0;
+    const QImage& device = measuringDevice();
+    const Prepared p = prepareText(o, runs, highlighted, 0, &device);
+    QTextLayout layout(p.text, fontFor(o, highlighted, false, &device), const_cast<QImage*>(&device));
+    layout.setFormats(p.formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double width = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    const double available = dots(o.w - 2 * o.padding);
+    if (width <= available || width <= 0)
+        return 1.0;
+    return std::max(0.5, available / width * 0.98);
 }
 
 // ---- layout -----------------------------------------------------------------------------------
@@ -461,8 +488,9 @@ private:
             placed.h = o.h;
             placed.runs = resolve(c, o);
             placed.highlighted = !o.highlight.empty() && condition(c, o.highlight);
+            placed.fontScale = fitScale(o, placed.runs, placed.highlighted);
             if (o.grow && o.rotation == 0) {
-                const double need = neededHeight(o, placed.runs, placed.highlighted);
+                const double need = neededHeight(o, placed.runs, placed.highlighted, placed.fontScale);
                 placed.h = std::max(placed.h, need);
                 inst.height = std::max(inst.height, o.y + placed.h);
             }
@@ -578,8 +606,8 @@ void drawObject(QPainter& painter, const Page& page, const PlacedObject& placed)
         const Rgb colour = placed.highlighted ? kHighlight : o.color;
         painter.setPen(QColor(colour.r, colour.g, colour.b));
         const QPaintDevice* device = painter.device();
-        const Prepared p = prepareText(o, placed.runs, placed.highlighted, page.total, device);
-        QTextLayout layout(p.text, fontFor(o, placed.highlighted, false, device), painter.device());
+        const Prepared p = prepareText(o, placed.runs, placed.highlighted, page.total, device, placed.fontScale);
+        QTextLayout layout(p.text, fontFor(o, placed.highlighted, false, device, placed.fontScale), painter.device());
         layout.setFormats(p.formats);
         const bool rotated = o.rotation == 90;
         const double boxW = rotated ? rect.height() : rect.width();

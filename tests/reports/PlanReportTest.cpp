@@ -29,7 +29,8 @@ protected:
     {
         std::vector<std::pair<double, std::string>> cells;
         for (const auto& o : page.objects)
-            if (std::abs(o.x - x) < 0.01 && !o.runs.empty() && o.object->rotation == 0)
+            // rows and footer only: below the title, captions and column numbers, above the page footer
+            if (std::abs(o.x - x) < 0.01 && !o.runs.empty() && o.y > 10 + 4.4 + 14 + 44 - 0.01 && o.y < 195)
                 cells.emplace_back(o.y, o.runs.front().text);
         std::sort(cells.begin(), cells.end());
         std::vector<std::string> result;
