@@ -94,6 +94,7 @@ Document runPrintList(db::Database& db, const PrintFarm& farm, const PrintSelect
                       const PrintListSink& sink, const PrepareOptions& options, const std::filesystem::path& dir)
 {
     Document all;
+    all.title = farm.code + " " + farm.name + " (" + farm.year + ") Plan Nawozowy";
     const std::string farmId = farm.farmId.empty() ? "0" : farm.farmId;
     const std::string yearId = farm.yearId.empty() ? "0" : farm.yearId;
     for (const PrintItem item : productionOrder()) {
