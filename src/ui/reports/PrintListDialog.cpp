@@ -102,15 +102,24 @@ void PrintListDialog::showReports()
 
 void PrintListDialog::saveAsPdf()
 {
-    reports::PdfExportResult result;
+    const auto chosen = selection();
+    const std::filesystem::path dir = m_exportDir.toStdString();
+    reports::PrintListSink sink;
+    // Empty-report messages come in their place in the list; each report is written as soon as it is ready.
+    sink.message = [this](const std::string& text) { MessageBox::information(this, QString::fromStdString(text)); };
+    if (!chosen.merge)
+        sink.output = [&dir](const reports::Document& document, const std::string& name) {
+            reports::writePdf(document, (dir / name).string());
+        };
     try {
-        result = reports::exportPrintList(m_db, m_farm, selection(), m_exportDir.toStdString());
+        std::filesystem::create_directories(dir);
+        const reports::Document all = reports::runPrintList(m_db, m_farm, chosen, sink);
+        if (chosen.merge && !all.empty())
+            reports::writePdf(all, (dir / reports::mergedPdfFileName(m_farm)).string());
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromStdString(e.what()));
         return;
     }
-    for (const auto& message : result.messages)
-        MessageBox::information(this, QString::fromStdString(message));
     if (MessageBox::question(this, QStringLiteral("Wybrane raporty zapisywane są w folderze \"Export\" w katalogu "
                                                   "programu. Otworzyć folder z raportami?"))
         && !PreviewDialog::testMode())
