@@ -1,0 +1,17 @@
+-- Register of CaO (wapnowania) for the farm :I in year :D: the plan's recommended dose per parcel and the share
+-- the doses deliver (rn_p_CaO, computed by the register recalculation).
+select t.id, t.rol_dz, t.nom_dz, t.pow_h, c.uprawa, t.plon_t,
+       t.CaO_t as zalecana,
+       t.CaO_t * ifnull(t.rn_p_CaO, 0) / 100 as zastosowana,
+       t.rn_p_CaO as procent,
+       t.CaO_t * ifnull(t.rn_p_CaO, 0) / 100 - t.CaO_t as roznica,
+       t.CaO_t * t.pow_h as zalecana_dz,
+       t.CaO_t * ifnull(t.rn_p_CaO, 0) / 100 * t.pow_h as zastosowana_dz,
+       f.code_firm, f.name_firm, f.adress_firm, y.year,
+       (cast(y.year as integer) - 1) || '-' || y.year as rok_gosp
+from t_plan_nawozovy t
+join t_info f on f.id = t.id_info
+left join t_year y on y.id = t.id_year
+left join t_culture c on c.id = t.id_uprawa
+where t.id_info = :I and t.id_year = :D
+order by length(t.rol_dz), t.rol_dz, t.id

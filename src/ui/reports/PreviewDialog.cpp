@@ -1,0 +1,204 @@
+#include "ui/reports/PreviewDialog.h"
+
+#include "db/Error.h"
+#include "ui/MessageBox.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace azotrix::ui {
+namespace {
+bool g_testMode = false;
+int g_shown = 0;
+reports::Document g_last;
+constexpr double kScreenDpi = 96.0;
+} // namespace
+
+PreviewDialog::PreviewDialog(reports::Document document, QWidget* parent)
+    : QDialog(parent), m_document(std::move(document))
+{
+    setObjectName(QStringLiteral("reportPreviewDialog"));
+    setWindowTitle(QStringLiteral("Podgląd wydruku – %1").arg(QString::fromStdString(m_document.title)));
+    resize(1100, 800);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    layout->addWidget(bar);
+
+    auto addAction = [&](const QString& text, const QString& name, auto slot) {
+        QAction* action = bar->addAction(text, this, slot);
+        action->setObjectName(name);
+        return action;
+    };
+    addAction(QStringLiteral("Drukuj..."), QStringLiteral("printAction"), [this] { print(); });
+    addAction(QStringLiteral("Eksport do PDF..."), QStringLiteral("exportPdfAction"), [this] { exportWithDialog(); });
+    bar->addSeparator();
+    addAction(QStringLiteral("|<"), QStringLiteral("firstPageAction"), [this] { showPage(0); });
+    addAction(QStringLiteral("<"), QStringLiteral("previousPageAction"), [this] { showPage(m_page - 1); });
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    bar->addWidget(m_pageLabel);
+    addAction(QStringLiteral(">"), QStringLiteral("nextPageAction"), [this] { showPage(m_page + 1); });
+    addAction(QStringLiteral(">|"), QStringLiteral("lastPageAction"), [this] { showPage(pageCount() - 1); });
+    bar->addSeparator();
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setObjectName(QStringLiteral("zoomComboBox"));
+    for (int percent : {50, 75, 100, 125, 150, 200})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    m_zoomBox->setCurrentIndex(2);
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+    m_search = new QLineEdit(bar);
+    m_search->setObjectName(QStringLiteral("searchLineEdit"));
+    m_search->setPlaceholderText(QStringLiteral("Szukaj w raporcie"));
+    m_search->setMaximumWidth(220);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (!findNext(m_search->text()))
+            MessageBox::information(this, QStringLiteral("Nie znaleziono tekstu \"%1\".").arg(m_search->text()));
+    });
+    bar->addWidget(m_search);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_image = new QLabel(m_scroll);
+    m_image->setObjectName(QStringLiteral("pageImageLabel"));
+    m_scroll->setWidget(m_image);
+    layout->addWidget(m_scroll, 1);
+    render();
+}
+
+void PreviewDialog::showPage(int index)
+{
+    if (m_document.pages.empty())
+        return;
+    m_page = std::clamp(index, 0, pageCount() - 1);
+    render();
+}
+
+void PreviewDialog::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.25, 4.0);
+    render();
+}
+
+bool PreviewDialog::findNext(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (int step = 1; step <= pageCount(); ++step) {
+        const int index = (m_page + step) % pageCount();
+        if (QString::fromStdString(m_document.pages[index].text()).contains(text, Qt::CaseInsensitive)) {
+            showPage(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PreviewDialog::render()
+{
+    if (m_document.pages.empty()) {
+        m_pageLabel->setText(QStringLiteral(" Brak stron "));
+        m_image->clear();
+        return;
+    }
+    m_pageLabel->setText(QStringLiteral(" Strona %1 z %2 ").arg(m_page + 1).arg(pageCount()));
+    const qreal ratio = devicePixelRatioF();
+    QImage image = reports::renderPageImage(m_document.pages[m_page], kScreenDpi * m_zoom * ratio);
+    image.setDevicePixelRatio(ratio);
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_image->resize(m_image->pixmap().deviceIndependentSize().toSize());
+}
+
+void PreviewDialog::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Drukuj"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 1, to = pageCount();
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(pageCount(), printer.toPage());
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = m_page + 1;
+    }
+    QPainter painter;
+    for (int i = from; i <= to; ++i) {
+        const auto& page = m_document.pages[i - 1];
+        printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        if (i == from) {
+            if (!painter.begin(&printer)) {
+                MessageBox::critical(this, QStringLiteral("Nie można rozpocząć drukowania."));
+                return;
+            }
+        } else {
+            printer.newPage();
+        }
+        painter.save();
+        const double scale = printer.resolution() / reports::kDotsPerInch;
+        painter.scale(scale, scale);
+        reports::renderPage(painter, page);
+        painter.restore();
+    }
+    painter.end();
+}
+
+bool PreviewDialog::exportPdf(const QString& path)
+{
+    try {
+        reports::writePdf(m_document, path.toStdString());
+        return true;
+    } catch (const std::exception& e) {
+        MessageBox::critical(this, QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void PreviewDialog::exportWithDialog()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Eksport do PDF"),
+                                                      QString::fromStdString(m_document.title) + ".pdf",
+                                                      QStringLiteral("Pliki PDF (*.pdf)"));
+    if (!path.isEmpty())
+        exportPdf(path);
+}
+
+void PreviewDialog::setTestMode(bool enabled)
+{
+    g_testMode = enabled;
+    g_shown = 0;
+    g_last = {};
+}
+
+bool PreviewDialog::testMode() { return g_testMode; }
+int PreviewDialog::shownCount() { return g_shown; }
+const reports::Document& PreviewDialog::lastShown() { return g_last; }
+
+void PreviewDialog::showPreview(const reports::Document& document, QWidget* parent)
+{
+    ++g_shown;
+    if (g_testMode) {
+        g_last = document;
+        return;
+    }
+    PreviewDialog dialog(document, parent);
+    dialog.exec();
+}
+
+} // namespace azotrix::ui

@@ -1,0 +1,133 @@
+#include "ui/reports/ReportActions.h"
+
+#include "db/Error.h"
+#include "reports/Runner.h"
+#include "ui/MessageBox.h"
+#include "ui/reports/PreviewDialog.h"
+#include "ui/reports/PrintListDialog.h"
+
+#include <QDate>
+#include <optional>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace azotrix::ui {
+namespace {
+
+bool askDateFor(const std::string& name)
+{
+    try {
+        return reports::loadReportTemplate(reports::reportsDirectory(), name)->askDate;
+    } catch (const Error&) {
+        return false; // the runner reports the missing template itself
+    }
+}
+
+bool show(QWidget* parent, db::Database& db, const std::string& name, const reports::ReportIds& ids,
+          std::optional<std::int64_t> contractId = std::nullopt, bool checkStatement = true)
+{
+    try {
+        reports::PrepareOptions options;
+        if (askDateFor(name))
+            options.reportDate = askReportDate(parent).toStdString();
+        const auto opened = contractId
+                                ? reports::openContractReport(db, *contractId, ids.yearId, ids.farmId, checkStatement, options)
+                                : reports::openReport(db, name, ids.yearId, ids.farmId, options);
+        if (opened.status != reports::ReportStatus::Ready) {
+            MessageBox::information(parent, QString::fromStdString(opened.message));
+            return false;
+        }
+        PreviewDialog::showPreview(opened.document, parent);
+        return true;
+    } catch (const std::exception& e) {
+        MessageBox::critical(parent, QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+} // namespace
+
+QString askReportDate(QWidget* parent)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (PreviewDialog::testMode())
+        return today;
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("reportDateDialog"));
+    dialog.setWindowTitle(QStringLiteral("Data raportu"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* caption = new QLabel(QStringLiteral("<b>Ustaw datę wygenerowania raportu</b>"), &dialog);
+    auto* date = new QDateEdit(QDate::currentDate(), &dialog);
+    date->setObjectName(QStringLiteral("reportDateEdit"));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto* button = new QPushButton(QStringLiteral("Ustaw datę"), &dialog);
+    button->setObjectName(QStringLiteral("setDateButton"));
+    QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(caption);
+    layout->addWidget(date);
+    layout->addWidget(button);
+    if (dialog.exec() != QDialog::Accepted)
+        return today;
+    return date->date().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+bool printReport(QWidget* parent, db::Database& db, const std::string& name, std::int64_t farmId, std::int64_t yearId)
+{
+    try {
+        if (name == "Rejestr" && reports::registerHasErrors(db, farmId, yearId)
+            && !MessageBox::question(parent, QString::fromUtf8(reports::kRegisterQuestion)))
+            return false;
+    } catch (const std::exception& e) {
+        MessageBox::critical(parent, QString::fromStdString(e.what()));
+        return false;
+    }
+    return show(parent, db, name, reports::idsOfFarm(farmId, yearId));
+}
+
+bool printReportForParcel(QWidget* parent, db::Database& db, const std::string& name, std::int64_t parcelId)
+{
+    reports::ReportIds ids;
+    try {
+        ids = reports::idsOfParcel(db, parcelId);
+    } catch (const std::exception& e) {
+        MessageBox::critical(parent, QString::fromStdString(e.what()));
+        return false;
+    }
+    if (name == "Rejestr")
+        return printReport(parent, db, name, std::stoll(ids.farmId), std::stoll(ids.yearId));
+    return show(parent, db, name, ids);
+}
+
+bool printReportForHerdRow(QWidget* parent, db::Database& db, std::int64_t herdRowId)
+{
+    reports::ReportIds ids;
+    try {
+        ids = reports::idsOfHerdRow(db, herdRowId);
+    } catch (const std::exception& e) {
+        MessageBox::critical(parent, QString::fromStdString(e.what()));
+        return false;
+    }
+    return show(parent, db, "ObrotStada", ids);
+}
+
+bool printContract(QWidget* parent, db::Database& db, std::int64_t contractId, std::int64_t farmId,
+                   std::int64_t yearId, bool checkStatement)
+{
+    return show(parent, db, "Umowa", reports::idsOfFarm(farmId, yearId), contractId, checkStatement);
+}
+
+void showPrintList(QWidget* parent, db::Database& db, std::int64_t farmId)
+{
+    try {
+        PrintListDialog dialog(db, reports::readPrintFarm(db, farmId), parent);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        MessageBox::critical(parent, QString::fromStdString(e.what()));
+    }
+}
+
+} // namespace azotrix::ui
