@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/plan/PlanActions.h"
+
+#include <QSize>
+#include <QWidget>
+
+class QSplitter;
+
+namespace azotrix::ui {
+class CurrentFarm;
+class DataGrid;
+} // namespace azotrix::ui
+
+namespace azotrix::ui::plan {
+
+// Tab "Rejestr nawożenia": the parcels as the fertilization register (grid DBGrid_rn in Panel3) and,
+// below it in Panel6/Panel10, the natural doses (DBGrid_natural_detail in Panel4) and the mineral
+// doses (DBGrid_mineral_detail in Panel5) of the parcel under the cursor. The cursor is the current
+// farm's parcel, shared with the plan tab through CurrentFarm.
+class RegisterTab : public QWidget {
+    Q_OBJECT
+public:
+    RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent = nullptr);
+
+    DataGrid* grid() const { return m_grid; }
+    DataGrid* naturalDoseGrid() const { return m_naturalGrid; }
+    DataGrid* mineralDoseGrid() const { return m_mineralGrid; }
+
+    // Panel sizes for Options.ini (sections Panel3, Panel4, Panel5, Panel6, Panel10). Only the heights
+    // of Panel6 and Panel5 decide the layout; the other panels fill what is left.
+    QSize panelSize(const QString& panel) const;
+    void applyPanelSize(const QString& panel, QSize size);
+
+public slots:
+    void reload();
+    void reloadDoses();
+    void recalcAll();
+    void addNaturalDose();
+    void addMineralDose();
+    void editNaturalDose();
+    void editMineralDose();
+    void deleteNaturalDose();
+    void deleteMineralDose();
+    void editParcel();
+
+signals:
+    void parcelsChanged();
+    void bulkChangeRequested();
+    void printRequested();
+    void importPracticeRequested();
+    // One of "Rejestr fosforu", "Rejestr potasu", "Rejestr magnezu", "Rejestr wapna".
+    void elementRegisterRequested(const QString& name);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    FarmYear farmYear() const;
+    bool checkParcelForDoses();
+    void changed();
+
+    db::Database& m_db;
+    CurrentFarm& m_farm;
+    DataGrid* m_grid;
+    DataGrid* m_naturalGrid;
+    DataGrid* m_mineralGrid;
+    QSplitter* m_mainSplitter;  // Panel3 over Panel6
+    QSplitter* m_doseSplitter;  // Panel4 over Panel5
+};
+
+} // namespace azotrix::ui::plan
