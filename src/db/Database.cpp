@@ -248,6 +248,16 @@ void Database::execScript(std::string_view sql)
     }
 }
 
+void Database::copyTo(Database& target)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(target.m_db, "main", m_db, "main");
+    if (!backup)
+        target.fail("backup");
+    sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK)
+        target.fail("backup");
+}
+
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(m_db); }
 
 int Database::changes() const { return sqlite3_changes(m_db); }

@@ -60,6 +60,8 @@ public:
     int changes() const;
     bool tableExists(std::string_view table);
     bool columnExists(std::string_view table, std::string_view column);
+    // Copies the whole database into `target`, replacing its content (SQLite online backup).
+    void copyTo(Database& target);
     const std::string& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
 

@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "db/NewDatabase.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,5 +21,36 @@ TempDir::~TempDir()
 }
 
 std::string sourceDir() { return AZOTRIX_SOURCE_DIR; }
+
+namespace {
+
+std::unique_ptr<db::Database> copyOf(db::Database& source)
+{
+    auto copy = db::Database::openMemory();
+    source.copyTo(*copy);
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<db::Database> catalogueDatabase()
+{
+    static const std::unique_ptr<db::Database> model = [] {
+        auto db = db::Database::openMemory();
+        db::initializeDatabase(*db, false);
+        return db;
+    }();
+    return copyOf(*model);
+}
+
+std::unique_ptr<db::Database> demoDatabase()
+{
+    static const std::unique_ptr<db::Database> model = [] {
+        auto db = db::Database::openMemory();
+        db::initializeDatabase(*db, true);
+        return db;
+    }();
+    return copyOf(*model);
+}
 
 } // namespace azotrix::test

@@ -22,4 +22,12 @@ private:
 // Source tree root (for data/ and reports/).
 std::string sourceDir();
 
+// A fresh in-memory database with the full schema at the current version, every catalogue row,
+// the reference rows and the territorial units, and no farm. Each call returns a new, independent
+// database (copied from one built on first use, so it is cheap).
+std::unique_ptr<db::Database> catalogueDatabase();
+
+// The same with the demo farm of a new installation (db::insertDemoFarm).
+std::unique_ptr<db::Database> demoDatabase();
+
 } // namespace azotrix::test
