@@ -1,0 +1,791 @@
+#include "ui/grid/DataGrid.h"
+
+#include "app/Ini.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace azotrix::ui {
+
+// Column header drawing "Upper|Lower" titles on two levels; neighbouring columns with the same upper
+// text share one upper cell.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsMovable(true);
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setDefaultAlignment(Qt::AlignCenter);
+    }
+
+    void setTitleLines(int lines) { m_lines = std::max(1, lines); updateGeometries(); }
+
+    bool twoLevels() const
+    {
+        if (!model())
+            return false;
+        for (int i = 0; i < model()->columnCount(); ++i)
+            if (title(i).contains(QLatin1Char('|')))
+                return true;
+        return false;
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        const int level = fontMetrics().height() * m_lines + 8;
+        size.setHeight(twoLevels() ? 2 * level : level);
+        return size;
+    }
+
+protected:
+    QString title(int logical) const
+    {
+        return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    }
+
+    void drawCell(QPainter* painter, const QRect& rect, const QString& text) const
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.text.clear();
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(rect.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
+    }
+
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        const QString text = title(logical);
+        const int sep = text.indexOf(QLatin1Char('|'));
+        if (sep < 0 || !twoLevels()) {
+            drawCell(painter, rect, sep < 0 ? text : QString(text).replace(QLatin1Char('|'), QLatin1Char(' ')));
+            painter->restore();
+            return;
+        }
+        const QString upper = text.left(sep);
+        const QString lower = text.mid(sep + 1).replace(QLatin1Char('|'), QLatin1Char(' '));
+        const int half = rect.height() / 2;
+        // Span of the upper cell: neighbouring visible sections with the same upper text.
+        auto upperOf = [&](int visual) {
+            const QString t = title(logicalIndex(visual));
+            const int s = t.indexOf(QLatin1Char('|'));
+            return s < 0 ? QString() : t.left(s);
+        };
+        int first = visualIndex(logical), last = first;
+        while (first > 0 && (isSectionHidden(logicalIndex(first - 1)) || upperOf(first - 1) == upper))
+            --first;
+        while (last + 1 < count() && (isSectionHidden(logicalIndex(last + 1)) || upperOf(last + 1) == upper))
+            ++last;
+        int left = rect.left(), right = rect.right();
+        for (int v = first; v <= last; ++v) {
+            const int l = logicalIndex(v);
+            if (isSectionHidden(l) || upperOf(v) != upper)
+                continue;
+            const int x = sectionViewportPosition(l);
+            left = std::min(left, x);
+            right = std::max(right, x + sectionSize(l) - 1);
+        }
+        painter->setClipRect(rect);
+        drawCell(painter, QRect(QPoint(left, rect.top()), QPoint(right, rect.top() + half - 1)), upper);
+        drawCell(painter, QRect(QPoint(rect.left(), rect.top() + half), rect.bottomRight()), lower);
+        painter->restore();
+    }
+
+private:
+    int m_lines = 1;
+};
+
+// Editors for numbers and drop-down columns.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int column = index.column();
+        const GridColumn& c = m_model->column(column);
+        if (c.kind == GridColumn::Kind::Choice) {
+            auto* combo = new QComboBox(parent);
+            const int row = sourceRow(index);
+            for (const GridChoice& choice : m_model->choicesFor(row, column))
+                combo->addItem(choice.text, choice.value);
+            return combo;
+        }
+        if (c.kind == GridColumn::Kind::Number || c.kind == GridColumn::Kind::Integer)
+            return new QLineEdit(parent);
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const GridColumn& c = m_model->column(index.column());
+        const QVariant value = index.data(Qt::EditRole);
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && c.kind == GridColumn::Kind::Choice) {
+            int found = -1;
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemData(i).toString() == value.toString())
+                    found = i;
+            combo->setCurrentIndex(found);
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor);
+            edit && (c.kind == GridColumn::Kind::Number || c.kind == GridColumn::Kind::Integer)) {
+            if (value.isNull() || !value.isValid())
+                edit->clear();
+            else if (c.kind == GridColumn::Kind::Integer)
+                edit->setText(QString::number(value.toLongLong()));
+            else
+                edit->setText(QLocale().toString(value.toDouble(), 'g', 15));
+            edit->selectAll();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const GridColumn& c = m_model->column(index.column());
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && c.kind == GridColumn::Kind::Choice) {
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentData(), Qt::EditRole);
+            return;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(editor);
+            edit && (c.kind == GridColumn::Kind::Number || c.kind == GridColumn::Kind::Integer)) {
+            model->setData(index, edit->text(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    int sourceRow(const QModelIndex& index) const
+    {
+        if (auto* proxy = qobject_cast<const QSortFilterProxyModel*>(index.model()))
+            return proxy->mapToSource(index).row();
+        return index.row();
+    }
+    GridModel* m_model;
+};
+
+class GridTableView : public QTableView {
+public:
+    GridTableView(DataGrid* grid, QWidget* parent) : QTableView(parent), m_grid(grid)
+    {
+        setHorizontalHeader(new GridHeader(this));
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        verticalHeader()->setFixedWidth(14);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        setAlternatingRowColors(false);
+        setWordWrap(false);
+    }
+
+    GridHeader* gridHeader() const { return static_cast<GridHeader*>(horizontalHeader()); }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        if (frozenOverlay || index.column() >= m_grid->m_frozen)
+            QTableView::scrollTo(index, hint);
+    }
+
+    bool frozenOverlay = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
+            && !frozenOverlay) {
+            m_grid->moveToNextCell();
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache
+                                            ? QAbstractItemDelegate::NoHint : hint);
+        if (hint == QAbstractItemDelegate::SubmitModelCache && !frozenOverlay)
+            m_grid->moveToNextCell();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableView::resizeEvent(event);
+        if (!frozenOverlay)
+            m_grid->updateFrozenGeometry();
+    }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        QModelIndex current = QTableView::moveCursor(action, modifiers);
+        const int frozen = m_grid->m_frozen;
+        if (!frozenOverlay && frozen > 0 && action == MoveLeft && current.column() >= frozen) {
+            int frozenWidth = 0;
+            for (int i = 0; i < frozen; ++i)
+                frozenWidth += columnWidth(i);
+            const int x = visualRect(current).topLeft().x();
+            if (x < frozenWidth)
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - frozenWidth);
+        }
+        return current;
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+// The footer row: one cell per column, aligned with the columns above it.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+
+    QStringList texts;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+        QTableView* view = m_grid->m_view;
+        QHeaderView* header = view->horizontalHeader();
+        const int offset = view->frameWidth() + (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0);
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        auto drawCell = [&](int logical, int x) {
+            const QRect cell(x, 0, header->sectionSize(logical), height() - 1);
+            painter.fillRect(cell, palette().color(QPalette::Button));
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawRect(cell);
+            painter.setPen(palette().color(QPalette::ButtonText));
+            const auto kind = m_grid->m_model->column(logical).kind;
+            const Qt::Alignment align = (kind == GridColumn::Kind::Number || kind == GridColumn::Kind::Integer)
+                                            ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+            painter.drawText(cell.adjusted(3, 0, -3, 0), align, logical < texts.size() ? texts[logical] : QString());
+        };
+        painter.setClipRect(QRect(offset, 0, view->viewport()->width(), height()));
+        for (int v = 0; v < header->count(); ++v) {
+            const int l = header->logicalIndex(v);
+            if (!header->isSectionHidden(l) && l >= m_grid->m_frozen)
+                drawCell(l, offset + header->sectionViewportPosition(l));
+        }
+        for (int l = 0; l < m_grid->m_frozen && l < header->count(); ++l)
+            if (!header->isSectionHidden(l))
+                drawCell(l, offset + header->sectionPosition(l));
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
+{
+    m_model = new GridModel(this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_proxy->setFilterKeyColumn(-1);
+
+    m_searchPanel = new QWidget(this);
+    auto* searchLayout = new QHBoxLayout(m_searchPanel);
+    searchLayout->setContentsMargins(0, 0, 0, 2);
+    m_searchEdit = new QLineEdit(m_searchPanel);
+    m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
+    m_searchEdit->setClearButtonEnabled(true);
+    m_searchEdit->setPlaceholderText(QStringLiteral("Szukaj..."));
+    searchLayout->addWidget(m_searchEdit);
+    m_searchPanel->hide();
+
+    m_view = new GridTableView(this, this);
+    m_view->setObjectName(QStringLiteral("gridView"));
+    m_view->setModel(m_proxy);
+    m_view->setItemDelegate(new GridDelegate(m_model, m_view));
+
+    m_frozenView = new GridTableView(this, m_view);
+    m_frozenView->frozenOverlay = true;
+    m_frozenView->setObjectName(QStringLiteral("frozenView"));
+    m_frozenView->setModel(m_proxy);
+    m_frozenView->setItemDelegate(new GridDelegate(m_model, m_frozenView));
+    m_frozenView->setSelectionModel(m_view->selectionModel());
+    m_frozenView->setFocusPolicy(Qt::NoFocus);
+    m_frozenView->verticalHeader()->hide();
+    m_frozenView->horizontalHeader()->setSectionsMovable(false);
+    m_frozenView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    m_frozenView->hide();
+    m_view->viewport()->stackUnder(m_frozenView);
+
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_searchPanel);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    setFocusProxy(m_view);
+
+    connect(m_searchEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_proxy->setFilterFixedString(text);
+        if (!m_view->currentIndex().isValid() && m_proxy->rowCount() > 0)
+            m_view->setCurrentIndex(m_proxy->index(0, std::min(m_frozen, m_proxy->columnCount() - 1)));
+        refreshFooter();
+        emitCurrentIfChanged();
+    });
+    m_searchEdit->installEventFilter(this);
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex&, const QModelIndex&) { emitCurrentIfChanged(); });
+    connect(m_model, &GridModel::cellEdited, this, [this](int row, const QString& field, const QVariant& value) {
+        refreshFooter();
+        emit cellEdited(row, field, value);
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { refreshFooter(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        refreshFooter();
+        emitCurrentIfChanged();
+    });
+    auto clicked = [this](const QModelIndex& index) {
+        const int row = sourceRow(index);
+        if (row >= 0)
+            emit cellClicked(row, m_model->column(index.column()).field);
+    };
+    connect(m_view, &QTableView::clicked, this, clicked);
+    connect(m_frozenView, &QTableView::clicked, this, clicked);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        const int row = sourceRow(index);
+        if (row >= 0)
+            emit cellDoubleClicked(row, m_model->column(index.column()).field);
+    });
+
+    QHeaderView* header = m_view->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (logical < m_frozen) {
+            m_frozenView->setColumnWidth(logical, size);
+            updateFrozenGeometry();
+        }
+        m_footer->update();
+    });
+    connect(header, &QHeaderView::sectionMoved, this, [this, header](int logical, int oldVisual, int newVisual) {
+        if (m_frozen > 0 && (logical < m_frozen || newVisual < m_frozen)) {
+            QSignalBlocker block(header);
+            header->moveSection(newVisual, oldVisual);
+        }
+        m_footer->update();
+    });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
+    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, m_view->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(m_view->verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozenView->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+}
+
+DataGrid::~DataGrid() = default;
+
+QTableView* DataGrid::view() const { return m_view; }
+
+void DataGrid::setColumns(QVector<GridColumn> columns)
+{
+    m_model->setColumns(std::move(columns));
+    applyColumnDefaults();
+    m_view->horizontalHeader()->updateGeometry();
+    refreshFooter();
+}
+
+void DataGrid::applyColumnDefaults()
+{
+    const auto& columns = m_model->columns();
+    bool anyFooter = false;
+    for (int i = 0; i < columns.size(); ++i) {
+        m_view->setColumnWidth(i, columns[i].width);
+        m_view->setColumnHidden(i, columns[i].hidden);
+        anyFooter = anyFooter || columns[i].footer != GridColumn::Footer::None;
+    }
+    if (anyFooter)
+        m_footer->show();
+    applyFrozenColumns();
+}
+
+void DataGrid::setRows(QVector<GridRow> rows)
+{
+    const QVariant key = currentKey();
+    const QString field = currentField();
+    m_model->setRows(std::move(rows));
+    bool placed = false;
+    if (!m_keyField.isEmpty() && key.isValid())
+        placed = selectKey(key);
+    if (placed && !field.isEmpty()) {
+        const int column = m_model->columnIndex(field);
+        const QModelIndex index = proxyIndex(currentRow(), column);
+        if (index.isValid())
+            m_view->setCurrentIndex(index);
+    }
+    if (!placed && m_proxy->rowCount() > 0) {
+        m_view->setCurrentIndex(m_proxy->index(0, std::min(m_frozen, m_proxy->columnCount() - 1)));
+        if (m_rowSelection)
+            m_view->selectRow(0);
+    }
+    applyFrozenColumns();
+    refreshFooter();
+    emitCurrentIfChanged();
+}
+
+int DataGrid::visibleRowCount() const { return m_proxy->rowCount(); }
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+    m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                           | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void DataGrid::setRowSelection(bool wholeRows)
+{
+    m_rowSelection = wholeRows;
+    const auto behaviour = wholeRows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
+    m_view->setSelectionBehavior(behaviour);
+    m_frozenView->setSelectionBehavior(behaviour);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_frozenView->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    m_frozen = std::max(0, count);
+    applyFrozenColumns();
+}
+
+void DataGrid::applyFrozenColumns()
+{
+    const int columns = m_model->columnCount();
+    if (m_frozen <= 0 || columns == 0) {
+        m_frozenView->hide();
+        return;
+    }
+    for (int i = 0; i < columns; ++i) {
+        m_frozenView->setColumnHidden(i, i >= m_frozen || m_view->isColumnHidden(i));
+        if (i < m_frozen)
+            m_frozenView->setColumnWidth(i, m_view->columnWidth(i));
+    }
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int l = 0; l < m_frozen && l < columns; ++l)
+        if (header->visualIndex(l) != l)
+            header->moveSection(header->visualIndex(l), l);
+    m_frozenView->horizontalHeader()->setFixedHeight(m_view->horizontalHeader()->height());
+    m_frozenView->show();
+    updateFrozenGeometry();
+}
+
+void DataGrid::updateFrozenGeometry()
+{
+    if (m_frozen <= 0 || !m_frozenView->isVisible())
+        return;
+    int width = 0;
+    for (int i = 0; i < m_frozen && i < m_model->columnCount(); ++i)
+        if (!m_view->isColumnHidden(i))
+            width += m_view->columnWidth(i);
+    const int vh = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
+    m_frozenView->horizontalHeader()->setFixedHeight(m_view->horizontalHeader()->height());
+    m_frozenView->setGeometry(vh + m_view->frameWidth(), m_view->frameWidth(), width,
+                              m_view->viewport()->height() + m_view->horizontalHeader()->height());
+}
+
+void DataGrid::setFooterVisible(bool visible) { m_footer->setVisible(visible); }
+bool DataGrid::isFooterVisible() const { return !m_footer->isHidden(); }
+
+void DataGrid::setTitleLines(int lines)
+{
+    m_view->gridHeader()->setTitleLines(lines);
+    m_frozenView->gridHeader()->setTitleLines(lines);
+    updateFrozenGeometry();
+}
+
+void DataGrid::setSearchPanelVisible(bool visible) { m_searchPanel->setVisible(visible); }
+bool DataGrid::isSearchPanelVisible() const { return !m_searchPanel->isHidden(); }
+void DataGrid::setSearchPlaceholder(const QString& text) { m_searchEdit->setPlaceholderText(text); }
+void DataGrid::setSearchText(const QString& text) { m_searchEdit->setText(text); }
+
+int DataGrid::sourceRow(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return -1;
+    return m_proxy->mapToSource(index).row();
+}
+
+QModelIndex DataGrid::proxyIndex(int row, int column) const
+{
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return {};
+    return m_proxy->mapFromSource(m_model->index(row, column));
+}
+
+int DataGrid::currentRow() const { return sourceRow(m_view->currentIndex()); }
+
+QString DataGrid::currentField() const
+{
+    const QModelIndex index = m_view->currentIndex();
+    return index.isValid() ? m_model->column(index.column()).field : QString();
+}
+
+GridRow DataGrid::currentRowData() const
+{
+    const int row = currentRow();
+    return row >= 0 ? m_model->row(row) : GridRow();
+}
+
+QVariant DataGrid::currentKey() const
+{
+    const int row = currentRow();
+    if (row < 0 || m_keyField.isEmpty())
+        return {};
+    return m_model->value(row, m_keyField);
+}
+
+bool DataGrid::setCurrentRow(int row, const QString& field)
+{
+    int column = field.isEmpty() ? -1 : m_model->columnIndex(field);
+    if (column < 0) {
+        const QModelIndex current = m_view->currentIndex();
+        column = current.isValid() ? current.column() : std::min(m_frozen, m_model->columnCount() - 1);
+    }
+    const QModelIndex index = proxyIndex(row, column);
+    if (!index.isValid())
+        return false;
+    m_view->setCurrentIndex(index);
+    if (m_rowSelection)
+        m_view->selectRow(index.row());
+    m_view->scrollTo(index);
+    emitCurrentIfChanged();
+    return true;
+}
+
+bool DataGrid::selectKey(const QVariant& key)
+{
+    if (m_keyField.isEmpty())
+        return false;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QVariant value = m_model->value(row, m_keyField);
+        if (value.isValid() && value.toString() == key.toString())
+            return setCurrentRow(row);
+    }
+    return false;
+}
+
+void DataGrid::moveToLastRow()
+{
+    if (m_proxy->rowCount() == 0)
+        return;
+    setCurrentRow(m_proxy->mapToSource(m_proxy->index(m_proxy->rowCount() - 1, 0)).row());
+}
+
+void DataGrid::emitCurrentIfChanged()
+{
+    const int row = currentRow();
+    const QVariant key = currentKey();
+    if (row == m_lastRow && key == m_lastKey)
+        return;
+    m_lastRow = row;
+    m_lastKey = key;
+    emit currentRowChanged(row);
+}
+
+void DataGrid::moveToNextCell()
+{
+    QModelIndex current = m_view->currentIndex();
+    if (!current.isValid()) {
+        if (m_proxy->rowCount() > 0)
+            m_view->setCurrentIndex(m_proxy->index(0, 0));
+        return;
+    }
+    QHeaderView* header = m_view->horizontalHeader();
+    int visual = header->visualIndex(current.column());
+    int row = current.row();
+    for (int step = 0; step < header->count() * 2; ++step) {
+        ++visual;
+        if (visual >= header->count()) {
+            if (row + 1 >= m_proxy->rowCount())
+                return;
+            ++row;
+            visual = 0;
+        }
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) {
+            const QModelIndex next = m_proxy->index(row, logical);
+            m_view->setCurrentIndex(next);
+            if (m_rowSelection)
+                m_view->selectRow(row);
+            m_view->scrollTo(next);
+            return;
+        }
+    }
+}
+
+QString DataGrid::computeFooter(int column) const
+{
+    const GridColumn& c = m_model->column(column);
+    if (m_footerTexts.contains(c.field))
+        return m_footerTexts.value(c.field);
+    switch (c.footer) {
+    case GridColumn::Footer::None:
+        return {};
+    case GridColumn::Footer::Count:
+        return QString::number(m_proxy->rowCount());
+    case GridColumn::Footer::Sum: {
+        double sum = 0;
+        for (int r = 0; r < m_proxy->rowCount(); ++r) {
+            const QVariant v = m_model->value(m_proxy->mapToSource(m_proxy->index(r, 0)).row(), c.field);
+            if (v.typeId() == QMetaType::QString)
+                sum += parseGridNumber(v.toString()).value_or(0);
+            else
+                sum += v.toDouble();
+        }
+        return c.kind == GridColumn::Kind::Integer ? QString::number(qlonglong(sum))
+                                                   : formatGridNumber(sum, c.decimals);
+    }
+    }
+    return {};
+}
+
+QString DataGrid::footerText(const QString& field) const
+{
+    const int column = m_model->columnIndex(field);
+    return column >= 0 && column < m_footer->texts.size() ? m_footer->texts[column] : QString();
+}
+
+void DataGrid::setFooterText(const QString& field, const QString& text)
+{
+    m_footerTexts.insert(field, text);
+    m_footer->show();
+    refreshFooter();
+}
+
+void DataGrid::refreshFooter()
+{
+    QStringList texts;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        texts << computeFooter(i);
+    m_footer->texts = texts;
+    m_footer->update();
+}
+
+QStringList DataGrid::columnOrder() const
+{
+    QStringList order;
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        order << m_model->column(header->logicalIndex(v)).field;
+    return order;
+}
+
+int DataGrid::columnWidth(const QString& field) const
+{
+    const int column = m_model->columnIndex(field);
+    return column >= 0 ? m_view->horizontalHeader()->sectionSize(column) : 0;
+}
+
+void DataGrid::setColumnWidth(const QString& field, int width)
+{
+    const int column = m_model->columnIndex(field);
+    if (column >= 0 && width > 0)
+        m_view->setColumnWidth(column, width);
+}
+
+void DataGrid::moveColumn(const QString& field, int visualIndex)
+{
+    const int logical = m_model->columnIndex(field);
+    QHeaderView* header = m_view->horizontalHeader();
+    if (logical < 0 || logical < m_frozen)
+        return;
+    const int target = std::clamp(visualIndex, m_frozen, header->count() - 1);
+    QSignalBlocker block(header);
+    header->moveSection(header->visualIndex(logical), target);
+    m_footer->update();
+}
+
+void DataGrid::saveLayout(app::IniFile& ini) const
+{
+    const std::string section = objectName().toStdString();
+    if (section.empty())
+        return;
+    ini.removeSection(section);
+    QStringList widths;
+    const QStringList order = columnOrder();
+    for (const QString& field : order)
+        widths << QString::number(columnWidth(field));
+    ini.setValue(section, "Columns", order.join(QLatin1Char(';')).toStdString());
+    ini.setValue(section, "Widths", widths.join(QLatin1Char(';')).toStdString());
+}
+
+bool DataGrid::restoreLayout(const app::IniFile& ini)
+{
+    const std::string section = objectName().toStdString();
+    if (section.empty())
+        return false;
+    const QStringList fields = QString::fromStdString(ini.value(section, "Columns")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList widths = QString::fromStdString(ini.value(section, "Widths")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (fields.isEmpty() || widths.size() != fields.size())
+        return false;
+    QVector<int> parsed;
+    for (const QString& w : widths) {
+        bool ok = false;
+        const int value = w.trimmed().toInt(&ok);
+        if (!ok || value < 0)
+            return false;
+        parsed << value;
+    }
+    int position = m_frozen;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int logical = m_model->columnIndex(fields[i].trimmed());
+        if (logical < 0)
+            continue;
+        if (logical >= m_frozen)
+            moveColumn(fields[i].trimmed(), position++);
+        if (parsed[i] > 0)
+            m_view->setColumnWidth(logical, parsed[i]);
+    }
+    applyFrozenColumns();
+    m_footer->update();
+    return true;
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchEdit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_view->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace azotrix::ui
