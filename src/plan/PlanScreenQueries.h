@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -78,3 +79,85 @@ std::optional<db::Row> mineralCatalogueRow(db::Database& db, std::int64_t id);
 std::optional<int> economicYearLabel(db::Database& db, std::int64_t yearId);
 
 } // namespace azotrix::plan
+
+// ---------------------------------------------------------------------------------------------
+// Plain row writes the plan screens need. They store what a form collected and nothing more: the
+// recalculations and balances that follow are the caller's (see Requirements.h, Balances.h).
+namespace azotrix::plan {
+
+struct ParcelValues {
+    std::string rolDz;
+    std::string nomDz;
+    double powHReal = 0;
+    double powH = 0;
+    std::int64_t idUprawa = 0;
+    double plonT = 0;
+    std::int64_t idTypePlant = 0;
+    std::int64_t idKatGleby = 0;
+    std::int64_t idZP2O5 = 0;
+    std::int64_t idZK2O = 0;
+    std::int64_t idZMg = 0;
+    std::int64_t idZPh = 0;
+    std::optional<std::int64_t> idRodPrzed;
+    std::optional<std::int64_t> idObPrzed;
+    std::optional<double> colTnPrzed;
+};
+
+// Inserts (parcelId 0) or updates the parcel's user columns; returns its id.
+std::int64_t storeParcelRow(db::Database& db, std::int64_t farmId, std::int64_t yearId, std::int64_t parcelId,
+                            const ParcelValues& values);
+// The parcel row and its dose rows.
+void deleteParcelRows(db::Database& db, std::int64_t parcelId);
+
+// True when the parcel has a crop (id_uprawa not 0 or empty) and a planned yield above 0.
+bool parcelHasCropAndYield(db::Database& db, std::int64_t parcelId);
+
+// Sums of the fertilized area per crop name (empty name: no crop), in the order SQLite groups them.
+std::vector<std::pair<std::string, double>> sowingSummaryRows(db::Database& db, std::int64_t farmId,
+                                                              std::int64_t yearId);
+
+struct DoseValues {
+    std::int64_t idTerm = 0;
+    std::int64_t idFertilizer = 0;
+    double quantity = 0;
+    std::string date; // dd.mm.yyyy
+    bool fullDate = false;
+    bool actualDate = false;
+};
+// Inserts (doseId 0) or updates a dose of the parcel; returns its id. The mineral dose also gets
+// col_naw_mineral_tn_pow = round(pow_h x kg/ha + 0.0001, 1) with the parcel's current area.
+std::int64_t storeNaturalDoseRow(db::Database& db, std::int64_t parcelId, std::int64_t doseId, const DoseValues& v);
+std::int64_t storeMineralDoseRow(db::Database& db, std::int64_t parcelId, std::int64_t doseId, const DoseValues& v);
+// Deletes a dose; returns its parcel and fertilizer ids (0, 0 when there was no such dose).
+std::pair<std::int64_t, std::int64_t> deleteNaturalDoseRow(db::Database& db, std::int64_t doseId);
+std::pair<std::int64_t, std::int64_t> deleteMineralDoseRow(db::Database& db, std::int64_t doseId);
+// Fertilizer ids a parcel's doses use (for the balances after the parcel is deleted).
+std::vector<std::int64_t> naturalFertilizersOfParcel(db::Database& db, std::int64_t parcelId);
+std::vector<std::int64_t> mineralFertilizersOfParcel(db::Database& db, std::int64_t parcelId);
+
+struct MineralFertilizerValues {
+    std::string name;
+    std::optional<double> n, k2o, mg, p2o5, cao;
+    double quantity = 0;
+    std::optional<double> price;
+    std::string dateBought;
+    std::string seller;
+};
+// Inserts (id 0: saldo = quantity, col_inv = 0) or updates a mineral fertilizer of the farm; returns its id.
+std::int64_t storeMineralFertilizerRow(db::Database& db, std::int64_t farmId, std::int64_t yearId, std::int64_t id,
+                                       const MineralFertilizerValues& v);
+bool mineralCatalogueHasName(db::Database& db, const std::string& name);
+// Adds the fertilizer's name and contents to t_list_mineral_sprav (empty contents stored as 0).
+void insertMineralCatalogueRow(db::Database& db, const MineralFertilizerValues& v);
+// True when a dose of the farm's current-year plan uses the mineral fertilizer.
+bool mineralFertilizerInUse(db::Database& db, std::int64_t id);
+void deleteMineralFertilizerRow(db::Database& db, std::int64_t id);
+
+// The t_year row whose label is one less than that of `yearId`.
+std::optional<std::int64_t> previousYearId(db::Database& db, std::int64_t yearId);
+// Copies the parcels of the farm in `fromYearId` into `toYearId`: marking, numbers, areas, soil, crop,
+// yield and uprawa_file; no previous crop, doses or computed values.
+void copyParcelRows(db::Database& db, std::int64_t farmId, std::int64_t fromYearId, std::int64_t toYearId);
+
+} // namespace azotrix::plan
+

@@ -1,0 +1,93 @@
+#include "PlanFixture.h"
+
+#include "ui/MessageBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/plan/RegisterTab.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using namespace azotrix;
+using namespace azotrix::ui;
+using namespace azotrix::ui::plan;
+
+class RegisterTabTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { MessageBox::setTestMode(true); }
+
+    void addingADoseToAParcelWithoutCropOrYieldWarns_data()
+    {
+        QTest::addColumn<bool>("withCrop");
+        QTest::addColumn<double>("plon");
+        QTest::addColumn<QString>("button");
+        for (const char* button : {"addNaturalDoseButton", "addMineralDoseButton"}) {
+            QTest::addRow("no crop, %s", button) << false << 6.0 << QString::fromLatin1(button);
+            QTest::addRow("yield 0, %s", button) << true << 0.0 << QString::fromLatin1(button);
+        }
+    }
+
+    void addingADoseToAParcelWithoutCropOrYieldWarns()
+    {
+        QFETCH(bool, withCrop);
+        QFETCH(double, plon);
+        QFETCH(QString, button);
+        test::PlanFixture f;
+        const auto parcel = f.addParcel("A", 2.0, 2.0, withCrop, plon);
+        RegisterTab tab(*f.db, f.current);
+        QCOMPARE(tab.grid()->currentKey().toLongLong(), parcel);
+        QTest::mouseClick(tab.findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(MessageBox::shownCount(), 1);
+        QCOMPARE(MessageBox::lastText(),
+                 QStringLiteral("Uwaga! Pola nie wypełnione \"Zasiew z listy rozporządzenia\" i "
+                                "\"Planowany plon rośliny\""));
+        QCOMPARE(f.doseCount(), 0);
+    }
+
+    void registerMarksValuesAboveTheirLimits()
+    {
+        test::PlanFixture f;
+        const auto atLimit = f.addParcel("A", 1.0, 1.0);
+        const auto above = f.addParcel("B", 1.0, 1.0);
+        f.db->exec("update t_plan_nawozovy set Daw_nn_N_all = 170, Field_8 = 100, Field_6 = 0, rn_p_P2O5 = 100 "
+                   "where id = ?1",
+                   {atLimit});
+        f.db->exec("update t_plan_nawozovy set Daw_nn_N_all = 170.01, Field_8 = 100.5, Field_6 = 0, "
+                   "rn_p_P2O5 = 6440 where id = ?1",
+                   {above});
+        RegisterTab tab(*f.db, f.current);
+        GridModel* model = tab.grid()->model();
+        auto colour = [&](std::int64_t id, const char* field) {
+            const int row = id == atLimit ? 0 : 1;
+            return model->data(model->index(row, model->columnIndex(field)), Qt::ForegroundRole).value<QColor>();
+        };
+        for (const char* field : {"Daw_nn_N_all", "Field_8", "rn_p_P2O5", "uprawa"}) {
+            QVERIFY2(colour(atLimit, field) != gridColors::limitExceeded, field);
+            QVERIFY2(colour(above, field) == gridColors::limitExceeded, field);
+        }
+    }
+
+    void dosesFollowTheParcelUnderTheCursor()
+    {
+        test::PlanFixture f;
+        const auto first = f.addParcel("A", 1.0, 1.0);
+        const auto second = f.addParcel("B", 1.0, 1.0);
+        azotrix::plan::DoseValues dose;
+        dose.idTerm = 2;
+        dose.quantity = 100;
+        dose.date = "01.04.2025";
+        azotrix::plan::storeMineralDoseRow(*f.db, second, 0, dose);
+        RegisterTab tab(*f.db, f.current);
+        QCOMPARE(tab.grid()->currentKey().toLongLong(), first);
+        QCOMPARE(tab.mineralDoseGrid()->rowCount(), 0);
+        f.current.setParcel(second);
+        QCOMPARE(tab.grid()->currentKey().toLongLong(), second);
+        QCOMPARE(tab.mineralDoseGrid()->rowCount(), 1);
+        QVERIFY(tab.findChild<QWidget*>("Panel3") && tab.findChild<QWidget*>("Panel4")
+                && tab.findChild<QWidget*>("Panel5") && tab.findChild<QWidget*>("Panel6")
+                && tab.findChild<QWidget*>("Panel10"));
+    }
+};
+
+QTEST_MAIN(RegisterTabTest)
+#include "RegisterTabTest.moc"
