@@ -80,7 +80,7 @@ MineralListTab::MineralListTab(db::Database& db, CurrentFarm& farm, QWidget* par
     m_grid->setKeyField(QStringLiteral("id"));
     m_grid->setReadOnly(true);
     m_grid->setRowSelection(true);
-    m_grid->setTitleLines(2);
+    m_grid->setTitleLines(3);
     m_grid->setFooterVisible(true);
     m_grid->model()->setCellStyler(
         [](int, const QString& field, const GridRow& row) { return balanceCellStyle(field, row); });

@@ -105,10 +105,10 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
         GridColumn::number(QStringLiteral("Daw_nm_N_all"),
                            QStringLiteral("Dawka azotu z nawozów mineralnych na 1 hektar"), 100),
         GridColumn::number(QStringLiteral("Field_8"), QStringLiteral("% pokrycia zapotrze- bowania"), 80),
-        GridColumn::number(QStringLiteral("rn_p_P2O5"), percentTitle + QStringLiteral("P2O5"), 60),
-        GridColumn::number(QStringLiteral("rn_p_K2O"), percentTitle + QStringLiteral("K2O"), 60),
-        GridColumn::number(QStringLiteral("rn_p_Mg"), percentTitle + QStringLiteral("MgO"), 60),
-        GridColumn::number(QStringLiteral("rn_p_CaO"), percentTitle + QStringLiteral("CaO"), 60),
+        GridColumn::number(QStringLiteral("rn_p_P2O5"), percentTitle + QStringLiteral("P2O5"), 70),
+        GridColumn::number(QStringLiteral("rn_p_K2O"), percentTitle + QStringLiteral("K2O"), 70),
+        GridColumn::number(QStringLiteral("rn_p_Mg"), percentTitle + QStringLiteral("MgO"), 70),
+        GridColumn::number(QStringLiteral("rn_p_CaO"), percentTitle + QStringLiteral("CaO"), 70),
         GridColumn::text(QStringLiteral("kat_gleby"), QStringLiteral("Kategoria gleby"), 100).hiddenColumn(),
         GridColumn::number(QStringLiteral("Field_1"), QStringLiteral("Field_1")).hiddenColumn(),
         GridColumn::number(QStringLiteral("Field_2"), QStringLiteral("Field_2")).hiddenColumn(),
@@ -188,7 +188,7 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
         g->setKeyField(QStringLiteral("id"));
         g->setReadOnly(true);
         g->setRowSelection(true);
-        g->setTitleLines(2);
+        g->setTitleLines(3);
         g->setSearchPanelVisible(false);
         g->setFooterVisible(false);
     }
