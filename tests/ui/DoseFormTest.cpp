@@ -93,7 +93,7 @@ private slots:
         } else {
             const auto doses = azotrix::plan::listNaturalDoses(*f.db, parcel);
             QCOMPARE(doses.size(), size_t(1));
-            QCOMPARE(QString::fromStdString(doses[0].text("data_add_natural")), date.toString("dd.MM.yyyy"));
+            QCOMPARE(QString::fromStdString(doses[0].data_add_natural), date.toString("dd.MM.yyyy"));
         }
     }
 

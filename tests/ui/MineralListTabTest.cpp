@@ -3,6 +3,7 @@
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/plan/MineralListTab.h"
+#include "ui/plan/PlanGridRows.h"
 
 #include <QtTest>
 
@@ -50,11 +51,7 @@ private slots:
                    "(?1, ?2, 'Saletra amonowa', 34, 1000), (?1, ?2, 'Mocznik', 46, 500)",
                    {f.farm, f.year});
         const auto used = f.firstId("t_list_mineral_nitr_fert");
-        azotrix::plan::DoseValues dose;
-        dose.idTerm = 2;
-        dose.idFertilizer = used;
-        dose.quantity = 100;
-        azotrix::plan::storeMineralDoseRow(*f.db, parcel, 0, dose);
+        f.addMineralDose(parcel, used, 100);
 
         MineralListTab tab(*f.db, f.current);
         QCOMPARE(tab.grid()->objectName(), QStringLiteral("DBGridEh3"));

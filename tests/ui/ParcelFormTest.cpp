@@ -94,10 +94,10 @@ private slots:
         QTest::mouseClick(saveButton(form), Qt::LeftButton);
         QVERIFY(form.saved());
         QCOMPARE(f.parcelCount(), 1);
-        const auto row = azotrix::plan::parcelById(*f.db, form.parcelId());
-        QVERIFY(row);
-        QCOMPARE(row->num("pow_h_real"), 2.5);
-        QVERIFY(row->isNull("id_rod_przed"));
+        const auto parcel = azotrix::plan::loadParcel(*f.db, form.parcelId());
+        QVERIFY(parcel);
+        QCOMPARE(parcel->pow_h_real, std::optional<double>(2.5));
+        QVERIFY(!parcel->id_rod_przed);
     }
 
     void fertilizedAreaAboveParcelAreaIsRefused_data()
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(saveButton(form)->isEnabled());
         form.save();
         QVERIFY(form.saved());
-        QCOMPARE(azotrix::plan::parcelById(*f.db, id)->num("col_tn_przed"), 20.0);
+        QCOMPARE(azotrix::plan::loadParcel(*f.db, id)->col_tn_przed, std::optional<double>(20.0));
         QCOMPARE(f.parcelCount(), 1);
     }
 
@@ -166,7 +166,7 @@ private slots:
             form.findChild<QLineEdit*>("rolDzEdit")->setText(QStringLiteral("Zmieniona"));
             form.reject();
         }
-        QCOMPARE(azotrix::plan::parcelById(*f.db, id)->text("rol_dz"), std::string("C"));
+        QCOMPARE(azotrix::plan::loadParcel(*f.db, id)->rol_dz, std::string("C"));
     }
 
     void manureListIsRestrictedToManureWhenItDropsDown()

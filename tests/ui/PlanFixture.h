@@ -4,7 +4,8 @@
 // and doses, entered through the same row functions the screens use.
 
 #include "db/DemoFarm.h"
-#include "plan/PlanScreenQueries.h"
+#include "plan/Doses.h"
+#include "plan/Parcels.h"
 #include "support/TestDatabase.h"
 #include "ui/CurrentFarm.h"
 
@@ -38,22 +39,36 @@ struct PlanFixture {
     std::int64_t addParcel(const std::string& rolDz, double powHReal, double powH, bool withCrop = true,
                            double plon = 6)
     {
-        plan::ParcelValues v;
-        v.rolDz = rolDz;
-        v.nomDz = "12/" + rolDz;
-        v.powHReal = powHReal;
-        v.powH = powH;
-        v.idUprawa = withCrop ? firstId("t_culture", "uprawa like 'Pszenica%'") : 0;
-        if (withCrop && v.idUprawa == 0)
-            v.idUprawa = firstId("t_culture");
-        v.plonT = plon;
-        v.idTypePlant = firstId("t_type_plant");
-        v.idKatGleby = 2;
-        v.idZP2O5 = firstId("t_content_comp");
-        v.idZK2O = firstId("t_content_comp");
-        v.idZMg = firstId("t_content_comp");
-        v.idZPh = firstId("t_type_acidity");
-        return plan::storeParcelRow(*db, farm, year, 0, v);
+        plan::Parcel p = plan::add_dz_pn(farm, year);
+        p.rol_dz = rolDz;
+        p.nom_dz = "12/" + rolDz;
+        p.pow_h_real = powHReal;
+        p.pow_h = powH;
+        if (withCrop) {
+            p.id_uprawa = firstId("t_culture", "uprawa like 'Pszenica%'");
+            if (*p.id_uprawa == 0)
+                p.id_uprawa = firstId("t_culture");
+        }
+        p.plon_t = plon;
+        p.id_type_plant = firstId("t_type_plant");
+        p.id_kat_gleby = 2;
+        p.id_z_P2O5 = firstId("t_content_comp");
+        p.id_z_K2O = firstId("t_content_comp");
+        p.id_z_Mg = firstId("t_content_comp");
+        p.id_z_pH = firstId("t_type_acidity");
+        return plan::save_dz_pn(*db, p).id;
+    }
+
+    // A mineral dose of `kgPerHa` in spring (1 April of the demo year).
+    std::int64_t addMineralDose(std::int64_t parcel, std::int64_t fertilizer, double kgPerHa)
+    {
+        plan::MineralDose d;
+        d.id_plan_nawozovy = parcel;
+        d.id_term = plan::kTermSpring;
+        d.id_naw_mineral = fertilizer;
+        d.col_naw_mineral_tn_ga = kgPerHa;
+        d.date = plan::Date{std::chrono::year(2025), std::chrono::April, std::chrono::day(1)};
+        return plan::save_dose_nm(*db, d).id;
     }
 
     std::int64_t parcelCount()

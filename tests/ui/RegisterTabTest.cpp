@@ -72,11 +72,10 @@ private slots:
         test::PlanFixture f;
         const auto first = f.addParcel("A", 1.0, 1.0);
         const auto second = f.addParcel("B", 1.0, 1.0);
-        azotrix::plan::DoseValues dose;
-        dose.idTerm = 2;
-        dose.quantity = 100;
-        dose.date = "01.04.2025";
-        azotrix::plan::storeMineralDoseRow(*f.db, second, 0, dose);
+        f.db->exec("insert into t_list_mineral_nitr_fert (id_info, id_year, Name, N, col) "
+                   "values (?1, ?2, 'Saletra amonowa', 34, 1000)",
+                   {f.farm, f.year});
+        f.addMineralDose(second, f.firstId("t_list_mineral_nitr_fert"), 100);
         RegisterTab tab(*f.db, f.current);
         QCOMPARE(tab.grid()->currentKey().toLongLong(), first);
         QCOMPARE(tab.mineralDoseGrid()->rowCount(), 0);

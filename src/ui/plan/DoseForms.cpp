@@ -1,5 +1,8 @@
 #include "ui/plan/DoseForms.h"
 
+#include "plan/Doses.h"
+#include "plan/Fertilizers.h"
+#include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
 #include "ui/plan/FormHelpers.h"
@@ -15,6 +18,8 @@
 
 namespace azotrix::ui::plan {
 
+namespace qp = azotrix::plan;
+
 namespace {
 // Natural-list entries that are field operations: a dose of them carries no quantity.
 bool isFieldOperation(std::optional<std::int64_t> id) { return id && (*id == 40001 || *id == 40002); }
@@ -27,12 +32,12 @@ DoseForm::DoseForm(Kind kind, db::Database& db, FarmYear farmYear, std::int64_t 
     const bool natural = kind == Kind::Natural;
     setObjectName(natural ? QStringLiteral("NaturalDoseForm") : QStringLiteral("MineralDoseForm"));
     setModal(true);
-    const auto parcel = azotrix::plan::parcelById(db, parcelId);
-    const QString rolDz = parcel ? QString::fromStdString(parcel->text("rol_dz")) : QString();
+    const auto parcel = qp::loadParcel(db, parcelId);
+    const QString rolDz = parcel ? QString::fromStdString(parcel->rol_dz) : QString();
     setWindowTitle((natural ? QStringLiteral("Dawka nawozu naturalnego na działke rolnej ")
                             : QStringLiteral("Dawka nawozu mineralnego na działke rolnej "))
                    + rolDz);
-    m_yearLabel = azotrix::plan::economicYearLabel(db, farmYear.yearId).value_or(QDate::currentDate().year());
+    m_yearLabel = qp::economicYearLabel(db, farmYear.yearId).value_or(QDate::currentDate().year());
 
     m_term = new QComboBox(this);
     m_term->setObjectName(QStringLiteral("termComboBox"));
@@ -45,8 +50,8 @@ DoseForm::DoseForm(Kind kind, db::Database& db, FarmYear farmYear, std::int64_t 
     m_date->setObjectName(QStringLiteral("dateEdit"));
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_date->setCalendarPopup(true);
-    const auto [first, last] = pickerRange(m_yearLabel);
-    m_date->setDateRange(first, last);
+    const qp::Period range = qp::pickerRange(m_yearLabel);
+    m_date->setDateRange(toQDate(range.begin), toQDate(range.end));
     m_fullDate = new QCheckBox(QStringLiteral("Wydrukować pełną datę"), this);
     m_fullDate->setObjectName(QStringLiteral("fullDateCheckBox"));
     m_actualDate = new QCheckBox(QStringLiteral("Rzeczywisty termin stosowania nawozu"), this);
@@ -86,38 +91,48 @@ DoseForm::DoseForm(Kind kind, db::Database& db, FarmYear farmYear, std::int64_t 
 
 void DoseForm::load()
 {
-    std::optional<db::Row> dose;
-    if (m_doseId > 0)
-        dose = m_kind == Kind::Natural ? azotrix::plan::naturalDoseById(m_db, m_doseId)
-                                       : azotrix::plan::mineralDoseById(m_db, m_doseId);
-    auto optId = [&](const char* column) -> std::optional<std::int64_t> {
-        if (!dose || dose->isNull(column))
-            return std::nullopt;
-        return dose->integer(column);
-    };
-
     // Fertilizers are listed with their remaining quantity.
-    auto fertilizers = m_kind == Kind::Natural
-                           ? azotrix::plan::naturalFertilizerChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)
-                           : azotrix::plan::mineralFertilizerChoices(m_db, m_farmYear.farmId, m_farmYear.yearId);
-    for (auto& f : fertilizers)
-        f.name += "  (" + numberText(f.extra).toStdString() + ")";
-    fillCombo(m_fertilizer, fertilizers, optId(m_kind == Kind::Natural ? "id_naw_natural" : "id_naw_mineral"));
-    fillCombo(m_term, azotrix::plan::termChoices(m_db), optId("id_term"));
+    const auto list = m_kind == Kind::Natural ? qp::naturalChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)
+                                              : qp::mineralChoices(m_db, m_farmYear.farmId, m_farmYear.yearId);
+    std::vector<qp::Choice> fertilizers;
+    for (const auto& f : list)
+        fertilizers.push_back({f.id, f.name + "  (" + numberText(f.saldo.value_or(0)).toStdString() + ")"});
 
-    const auto [first, last] = pickerRange(m_yearLabel);
-    Q_UNUSED(last);
-    if (dose) {
-        const char* quantity = m_kind == Kind::Natural ? "col_naw_natur_tn" : "col_naw_mineral_tn_ga";
-        m_quantity->setText(dose->isNull(quantity) ? QString() : numberText(dose->num(quantity)));
-        const QDate stored = parseShortDate(
-            QString::fromStdString(dose->text(m_kind == Kind::Natural ? "data_add_natural" : "data_add_mineral")));
-        m_date->setDate(stored.isValid() ? stored : first);
+    std::optional<std::int64_t> term, fertilizer;
+    std::optional<double> quantity;
+    std::optional<qp::Date> date;
+    bool fullDate = false;
+    bool actualDate = false;
+    if (m_doseId > 0 && m_kind == Kind::Natural) {
+        if (const auto d = qp::loadNaturalDose(m_db, m_doseId)) {
+            term = d->id_term;
+            fertilizer = d->id_naw_natural;
+            quantity = d->col_naw_natur_tn;
+            date = d->date;
+            fullDate = d->chk_full_data;
+            actualDate = d->chk_fact_data;
+        }
+    } else if (m_doseId > 0) {
+        if (const auto d = qp::loadMineralDose(m_db, m_doseId)) {
+            term = d->id_term;
+            fertilizer = d->id_naw_mineral;
+            quantity = d->col_naw_mineral_tn_ga;
+            date = d->date;
+            fullDate = d->chk_full_data;
+            actualDate = d->chk_fact_data;
+        }
+    }
+    fillCombo(m_fertilizer, fertilizers, fertilizer);
+    fillCombo(m_term, qp::termChoices(m_db), term);
+    m_quantity->setText(numberText(quantity));
+    m_fullDate->setChecked(fullDate);
+    m_actualDate->setChecked(actualDate);
+    if (m_doseId > 0) {
+        // An existing dose shows its stored date.
+        m_date->setDate(toQDate(date.value_or(qp::defaultDoseDate(m_yearLabel))));
         m_date->setEnabled(true);
-        m_fullDate->setChecked(dose->integer("chk_full_data") == 1);
-        m_actualDate->setChecked(dose->integer("chk_fact_data") == 1);
     } else {
-        m_date->setDate(first);
+        m_date->setDate(toQDate(qp::defaultDoseDate(m_yearLabel)));
         m_date->setEnabled(false);
     }
     if (m_kind == Kind::Natural && isFieldOperation(comboId(m_fertilizer)))
@@ -135,11 +150,8 @@ void DoseForm::termChosen()
     const auto term = comboId(m_term);
     if (!term)
         return;
-    const auto period = termPeriod(m_yearLabel, *term);
-    if (!period)
-        return;
     m_date->setEnabled(true);
-    m_date->setDate(period->first);
+    m_date->setDate(toQDate(qp::termPresetDate(m_yearLabel, *term)));
 }
 
 void DoseForm::fertilizerChosen()
@@ -159,36 +171,49 @@ void DoseForm::save()
 {
     if (!m_saveButton->isEnabled())
         return;
-    const auto term = comboId(m_term);
-    if (!term) {
-        MessageBox::warning(this, QStringLiteral("Wybierz termin nawożenia"));
-        m_term->setFocus();
-        return;
-    }
     const auto quantity = fieldNumber(m_quantity->text());
     if (!quantity) {
-        MessageBox::warning(this, QStringLiteral("„%1” nie jest poprawną liczbą").arg(m_quantity->text()));
+        MessageBox::warning(this, notANumberMessage(m_quantity->text()));
         m_quantity->setFocus();
         return;
     }
-    DoseInput input;
-    input.idTerm = *term;
-    input.idFertilizer = comboId(m_fertilizer).value_or(0);
-    input.quantity = *quantity;
-    input.date = m_date->date();
-    input.fullDate = m_fullDate->isChecked();
-    input.actualDate = m_actualDate->isChecked();
-    SaveOutcome outcome;
+    qp::DoseSaveResult result;
     try {
-        outcome = m_kind == Kind::Natural ? saveNaturalDose(m_db, m_farmYear, m_parcelId, m_doseId, input)
-                                          : saveMineralDose(m_db, m_farmYear, m_parcelId, m_doseId, input);
+        if (m_kind == Kind::Natural) {
+            qp::NaturalDose dose;
+            if (m_doseId > 0)
+                dose = qp::loadNaturalDose(m_db, m_doseId).value_or(dose);
+            dose.id = m_doseId;
+            dose.id_plan_nawozovy = m_parcelId;
+            dose.id_term = comboId(m_term);
+            dose.id_naw_natural = comboId(m_fertilizer);
+            dose.col_naw_natur_tn = quantity;
+            dose.date = toDate(m_date->date());
+            dose.chk_full_data = m_fullDate->isChecked();
+            dose.chk_fact_data = m_actualDate->isChecked();
+            result = qp::save_dose_nn(m_db, dose);
+        } else {
+            qp::MineralDose dose;
+            if (m_doseId > 0)
+                dose = qp::loadMineralDose(m_db, m_doseId).value_or(dose);
+            dose.id = m_doseId;
+            dose.id_plan_nawozovy = m_parcelId;
+            dose.id_term = comboId(m_term);
+            dose.id_naw_mineral = comboId(m_fertilizer);
+            dose.col_naw_mineral_tn_ga = quantity;
+            dose.date = toDate(m_date->date());
+            dose.chk_full_data = m_fullDate->isChecked();
+            dose.chk_fact_data = m_actualDate->isChecked();
+            result = qp::save_dose_nm(m_db, dose);
+        }
     } catch (const std::exception& e) {
+        // The period or missing-term message: nothing was stored, the form stays open.
         MessageBox::warning(this, QString::fromUtf8(e.what()));
         return;
     }
-    m_doseId = outcome.id;
-    if (!outcome.warning.empty())
-        MessageBox::warning(this, QString::fromStdString(outcome.warning));
+    m_doseId = result.id;
+    if (!result.recalc.ok())
+        MessageBox::warning(this, QString::fromStdString(result.recalc.text()));
     accept();
 }
 

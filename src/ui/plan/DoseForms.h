@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/plan/PlanActions.h"
+#include "ui/plan/PlanGridRows.h"
+
+#include "db/Database.h"
 
 #include <QDialog>
 

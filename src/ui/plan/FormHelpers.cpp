@@ -1,6 +1,5 @@
 #include "ui/plan/FormHelpers.h"
 
-#include "db/Numbers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,46 +78,6 @@ void installEnterMovesFocus(QWidget* form)
     auto* filter = new EnterFilter(form);
     for (QWidget* child : form->findChildren<QWidget*>())
         child->installEventFilter(filter);
-}
-
-std::optional<double> fieldNumber(const QString& text)
-{
-    return db::parseDecimal(text.trimmed().toStdString());
-}
-
-QString numberText(std::optional<double> value)
-{
-    if (!value)
-        return {};
-    QString text = QString::fromStdString(db::formatPlain(*value));
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
-GridRow toGridRow(const db::Row& row)
-{
-    GridRow out;
-    const auto& columns = row.columns();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const db::Value& v = row.at(i);
-        QVariant value;
-        if (std::holds_alternative<std::int64_t>(v))
-            value = QVariant::fromValue<qlonglong>(std::get<std::int64_t>(v));
-        else if (std::holds_alternative<double>(v))
-            value = std::get<double>(v);
-        else if (std::holds_alternative<std::string>(v))
-            value = QString::fromStdString(std::get<std::string>(v));
-        out.insert(QString::fromStdString(columns[i]), value);
-    }
-    return out;
-}
-
-QVector<GridRow> toGridRows(const db::Rows& rows)
-{
-    QVector<GridRow> out;
-    out.reserve(static_cast<qsizetype>(rows.size()));
-    for (const db::Row& row : rows)
-        out.push_back(toGridRow(row));
-    return out;
 }
 
 } // namespace azotrix::ui::plan

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "plan/PlanScreenQueries.h"
-#include "ui/grid/GridModel.h"
+
+#include <QColor>
 
 #include <QComboBox>
 #include <QObject>
@@ -35,15 +36,6 @@ signals:
 
 // Makes Enter/Return in any child of `form` move the focus to the next field (buttons still click).
 void installEnterMovesFocus(QWidget* form);
-
-// Number typed in a field, comma or point; nothing for empty or malformed text.
-std::optional<double> fieldNumber(const QString& text);
-// Number in the user's form (shortest decimal, the locale's decimal separator); empty for none.
-QString numberText(std::optional<double> value);
-
-// Result rows as grid rows (column name -> value; NULL becomes an invalid QVariant).
-QVector<GridRow> toGridRows(const db::Rows& rows);
-GridRow toGridRow(const db::Row& row);
 
 // The green of the date of a dose whose date is the actual date of application.
 inline const QColor kActualDateGreen(39, 115, 11);

@@ -1,6 +1,5 @@
 #include "ui/plan/MineralListTab.h"
 
-#include "plan/PlanScreenQueries.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
@@ -18,23 +17,7 @@
 
 namespace azotrix::ui::plan {
 
-CellStyle balanceCellStyle(const QString& field, const GridRow& row)
-{
-    CellStyle s;
-    if (field.compare(QLatin1String("saldo"), Qt::CaseInsensitive) == 0) {
-        const QVariant v = row.value(field);
-        if (v.isValid() && !v.isNull() && v.toDouble() < 0) {
-            s.foreground = gridColors::limitExceeded;
-            s.bold = true;
-        }
-    } else if (field.compare(QLatin1String("Proc_saldo"), Qt::CaseInsensitive) == 0) {
-        const QVariant v = row.value(field);
-        const double percent = v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
-        s.foreground = percent >= 95 && percent <= 105 ? gridColors::withinTarget : gridColors::limitExceeded;
-        s.bold = true;
-    }
-    return s;
-}
+namespace qp = azotrix::plan;
 
 MineralListTab::MineralListTab(db::Database& db, CurrentFarm& farm, QWidget* parent, const QString& gridName)
     : QWidget(parent), m_db(db), m_farm(farm)
@@ -113,8 +96,10 @@ void MineralListTab::reload()
         return;
     }
     try {
-        m_grid->setRows(
-            toGridRows(azotrix::plan::listMineralFertilizers(m_db, m_farm.farmId(), m_farm.yearId())));
+        QVector<GridRow> rows;
+        for (const auto& f : qp::listMineralFertilizers(m_db, m_farm.farmId(), m_farm.yearId()))
+            rows.push_back(mineralFertilizerGridRow(f));
+        m_grid->setRows(rows);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
         return;
@@ -154,7 +139,7 @@ void MineralListTab::deleteFertilizer()
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć informacje?")))
         return;
     try {
-        deleteMineralFertilizer(m_db, farmYear(), id);
+        qp::delete_nm(m_db, id);
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(e.what()));
     }
@@ -232,28 +217,29 @@ MineralFertilizerForm::MineralFertilizerForm(db::Database& db, FarmYear farmYear
 void MineralFertilizerForm::load()
 {
     m_loading = true;
-    fillCombo(m_name, azotrix::plan::mineralCatalogueChoices(m_db), std::nullopt);
+    std::vector<qp::Choice> catalogue;
+    for (const auto& entry : qp::mineralCatalogue(m_db))
+        catalogue.push_back({entry.id, entry.name});
+    fillCombo(m_name, catalogue, std::nullopt);
     m_name->setCurrentIndex(-1);
     m_name->setEditText(QString());
-    if (m_id > 0) {
-        if (auto row = azotrix::plan::mineralFertilizerById(m_db, m_id)) {
-            m_name->setEditText(QString::fromStdString(row->text("Name")));
-            auto set = [&](QLineEdit* e, const char* column) {
-                e->setText(row->isNull(column) ? QString() : numberText(row->num(column)));
-            };
-            set(m_n, "N");
-            set(m_k2o, "K20");
-            set(m_mg, "Mg");
-            set(m_p2o5, "P2O5");
-            set(m_cao, "CaO");
-            set(m_quantity, "col");
-            set(m_price, "price");
-            const QDate bought = parseShortDate(QString::fromStdString(row->text("data_buy")));
-            if (bought.isValid())
-                m_dateBought->setDate(bought);
-            m_seller->setText(QString::fromStdString(row->text("saller_name")));
-        }
-    }
+    std::optional<qp::MineralFertilizer> stored;
+    if (m_id > 0)
+        stored = qp::loadMineralFertilizer(m_db, m_id);
+    m_loaded = stored ? *stored : qp::add_nm(m_farmYear.farmId, m_farmYear.yearId);
+    const qp::MineralFertilizer& f = m_loaded;
+    m_name->setEditText(QString::fromStdString(f.Name));
+    m_n->setText(numberText(f.N));
+    m_k2o->setText(numberText(f.K20));
+    m_mg->setText(numberText(f.Mg));
+    m_p2o5->setText(numberText(f.P2O5));
+    m_cao->setText(numberText(f.CaO));
+    m_quantity->setText(numberText(f.col));
+    m_price->setText(numberText(f.price));
+    const QDate bought = QDate::fromString(QString::fromStdString(f.data_buy), QStringLiteral("dd.MM.yyyy"));
+    if (bought.isValid())
+        m_dateBought->setDate(bought);
+    m_seller->setText(QString::fromStdString(f.saller_name));
     m_loading = false;
     updateSaveButton();
 }
@@ -263,17 +249,13 @@ void MineralFertilizerForm::catalogueNameChosen()
     const auto id = comboId(m_name);
     if (!id)
         return;
-    const auto row = azotrix::plan::mineralCatalogueRow(m_db, *id);
-    if (!row)
-        return;
-    auto set = [&](QLineEdit* e, const char* column) {
-        e->setText(row->isNull(column) ? QString() : numberText(row->num(column)));
-    };
-    set(m_n, "N");
-    set(m_k2o, "K20");
-    set(m_mg, "Mg");
-    set(m_p2o5, "P2O5");
-    set(m_cao, "CaO");
+    qp::MineralFertilizer picked = m_loaded;
+    qp::pickMineralCatalogue(m_db, *id, picked);
+    m_n->setText(numberText(picked.N));
+    m_k2o->setText(numberText(picked.K20));
+    m_mg->setText(numberText(picked.Mg));
+    m_p2o5->setText(numberText(picked.P2O5));
+    m_cao->setText(numberText(picked.CaO));
     updateSaveButton();
 }
 
@@ -287,49 +269,41 @@ void MineralFertilizerForm::save()
 {
     if (!m_saveButton->isEnabled())
         return;
-    MineralFertilizerInput input;
-    input.name = m_name->currentText().trimmed().toStdString();
-    const auto quantity = fieldNumber(m_quantity->text());
-    if (!quantity) {
-        MessageBox::warning(this, QStringLiteral("„%1” nie jest poprawną liczbą").arg(m_quantity->text()));
-        m_quantity->setFocus();
-        return;
-    }
-    input.quantity = *quantity;
-    struct Content {
+    qp::MineralFertilizer f = m_loaded;
+    f.Name = m_name->currentText().trimmed().toStdString();
+    struct NumberField {
         QLineEdit* edit;
         std::optional<double>* target;
     };
-    for (Content c : {Content{m_n, &input.n}, Content{m_k2o, &input.k2o}, Content{m_mg, &input.mg},
-                      Content{m_p2o5, &input.p2o5}, Content{m_cao, &input.cao}, Content{m_price, &input.price}}) {
-        if (c.edit->text().trimmed().isEmpty())
+    for (NumberField n : {NumberField{m_n, &f.N}, NumberField{m_k2o, &f.K20}, NumberField{m_mg, &f.Mg},
+                          NumberField{m_p2o5, &f.P2O5}, NumberField{m_cao, &f.CaO}, NumberField{m_quantity, &f.col},
+                          NumberField{m_price, &f.price}}) {
+        const QString text = n.edit->text().trimmed();
+        if (text.isEmpty()) {
+            n.target->reset();
             continue;
-        *c.target = fieldNumber(c.edit->text());
-        if (!*c.target) {
-            MessageBox::warning(this, QStringLiteral("„%1” nie jest poprawną liczbą").arg(c.edit->text()));
-            c.edit->setFocus();
+        }
+        *n.target = fieldNumber(text);
+        if (!*n.target) {
+            MessageBox::warning(this, notANumberMessage(n.edit->text()));
+            n.edit->setFocus();
             return;
         }
     }
-    input.dateBought = shortDate(m_dateBought->date()).toStdString();
-    input.seller = m_seller->text().toStdString();
-
-    const bool isNew = m_id <= 0;
-    SaveOutcome outcome;
+    f.data_buy = m_dateBought->date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    f.saller_name = m_seller->text().toStdString();
     try {
-        outcome = saveMineralFertilizer(m_db, m_farmYear, m_id, input);
-        m_id = outcome.id;
-        if (isNew && !mineralCatalogueHasName(m_db, input.name)
-            && MessageBox::question(this, QStringLiteral("Takiego nawozu nie ma w bazie nawozów mineralnych. "
-                                                         "Czy chcesz dodać go do katalogu?")))
-            addMineralToCatalogue(m_db, input);
+        const qp::MineralSaveResult result = qp::save_nm(m_db, f);
+        m_id = result.id;
+        f.id = result.id;
+        if (result.askAddToCatalogue
+            && MessageBox::question(this, QString::fromUtf8(qp::kAddToMineralCatalogueQuestion)))
+            qp::addMineralToCatalogue(m_db, f);
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(e.what()));
         if (m_id <= 0)
             return;
     }
-    if (!outcome.warning.empty())
-        MessageBox::warning(this, QString::fromStdString(outcome.warning));
     accept();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "plan/Fertilizers.h"
 #include "ui/grid/GridModel.h"
-#include "ui/plan/PlanActions.h"
+#include "ui/plan/PlanGridRows.h"
+
+#include "db/Database.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -17,11 +20,6 @@ class DataGrid;
 } // namespace azotrix::ui
 
 namespace azotrix::ui::plan {
-
-// Colours of the balance cells of both fertilizer list grids (fields `saldo` and `Proc_saldo`):
-// a negative balance red; a percentage used below 95 (empty counts as 0) or above 105 red, from 95
-// to 105 green; all bold. Other fields get the default look.
-CellStyle balanceCellStyle(const QString& field, const GridRow& row);
 
 // Sub-tab " Nawozy mineralne ": the farm's mineral fertilizers (grid DBGridEh3 by default; the same
 // screen serves the directory view DBGridEh_nm when given that grid name) with add, delete, print.
@@ -73,6 +71,7 @@ private:
     FarmYear m_farmYear;
     std::int64_t m_id;
     bool m_loading = false;
+    azotrix::plan::MineralFertilizer m_loaded;
 
     QComboBox* m_name;
     QLineEdit* m_n;

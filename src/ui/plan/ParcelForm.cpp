@@ -1,6 +1,6 @@
 #include "ui/plan/ParcelForm.h"
 
-#include "db/Error.h"
+#include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
 #include "ui/plan/FormHelpers.h"
@@ -16,10 +16,15 @@
 
 namespace azotrix::ui::plan {
 
+namespace qp = azotrix::plan;
+
 namespace {
-QString notANumber(const QString& text)
+std::vector<qp::Choice> asChoices(const std::vector<qp::FertilizerChoice>& list)
 {
-    return QStringLiteral("„%1” nie jest poprawną liczbą").arg(text);
+    std::vector<qp::Choice> out;
+    for (const auto& f : list)
+        out.push_back({f.id, f.name});
+    return out;
 }
 } // namespace
 
@@ -114,38 +119,28 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
 void ParcelForm::load()
 {
     m_loading = true;
-    std::optional<db::Row> row;
+    std::optional<qp::Parcel> parcel;
     if (m_parcelId > 0)
-        row = azotrix::plan::parcelById(m_db, m_parcelId);
-    auto id = [&](const char* column) -> std::optional<std::int64_t> {
-        if (!row || row->isNull(column))
-            return std::nullopt;
-        return row->integer(column);
-    };
-    auto num = [&](const char* column) -> std::optional<double> {
-        if (!row || row->isNull(column))
-            return std::nullopt;
-        return row->num(column);
-    };
-    m_rolDz->setText(row ? QString::fromStdString(row->text("rol_dz")) : QString());
-    m_nomDz->setText(row ? QString::fromStdString(row->text("nom_dz")) : QString());
-    m_powHReal->setText(numberText(num("pow_h_real")));
-    m_powH->setText(numberText(num("pow_h")));
-    m_plon->setText(numberText(num("plon_t")));
-    m_manureDose->setText(numberText(num("col_tn_przed")));
+        parcel = qp::loadParcel(m_db, m_parcelId);
+    const qp::Parcel p = parcel ? *parcel : qp::add_dz_pn(m_farmYear.farmId, m_farmYear.yearId);
+    m_rolDz->setText(QString::fromStdString(p.rol_dz));
+    m_nomDz->setText(QString::fromStdString(p.nom_dz));
+    m_powHReal->setText(numberText(p.pow_h_real));
+    m_powH->setText(numberText(p.pow_h));
+    m_plon->setText(numberText(p.plon_t));
+    m_manureDose->setText(numberText(p.col_tn_przed));
 
-    fillCombo(m_crop, azotrix::plan::cropChoices(m_db), id("id_uprawa"));
-    fillCombo(m_plantType, azotrix::plan::plantTypeChoices(m_db), id("id_type_plant"));
-    fillCombo(m_soilCategory, azotrix::plan::soilCategoryChoices(m_db), id("id_kat_gleby"));
-    fillCombo(m_acidity, azotrix::plan::acidityChoices(m_db), id("id_z_pH"));
-    const auto classes = azotrix::plan::contentClassChoices(m_db);
-    fillCombo(m_p2o5, classes, id("id_z_P2O5"));
-    fillCombo(m_k2o, classes, id("id_z_K2O"));
-    fillCombo(m_mg, classes, id("id_z_Mg"));
-    fillCombo(m_previousCrop, azotrix::plan::previousCropChoices(m_db), id("id_rod_przed"), true);
-    fillCombo(m_manure,
-              azotrix::plan::naturalFertilizerChoices(m_db, m_farmYear.farmId, m_farmYear.yearId, false),
-              id("id_ob_przed"), true);
+    fillCombo(m_crop, qp::cropChoices(m_db), p.id_uprawa);
+    fillCombo(m_plantType, qp::plantTypeChoices(m_db), p.id_type_plant);
+    fillCombo(m_soilCategory, qp::soilCategoryChoices(m_db), p.id_kat_gleby);
+    fillCombo(m_acidity, qp::acidityChoices(m_db), p.id_z_pH);
+    const auto classes = qp::contentClassChoices(m_db);
+    fillCombo(m_p2o5, classes, p.id_z_P2O5);
+    fillCombo(m_k2o, classes, p.id_z_K2O);
+    fillCombo(m_mg, classes, p.id_z_Mg);
+    fillCombo(m_previousCrop, qp::previousCropChoices(m_db), p.id_rod_przed, true);
+    fillCombo(m_manure, qp::naturalListChoices(m_db, m_farmYear.farmId, m_farmYear.yearId), p.id_ob_przed, true);
+    m_loaded = p;
     m_loading = false;
 }
 
@@ -155,9 +150,7 @@ void ParcelForm::restrictManureList()
     const auto current = comboId(m_manure);
     const bool blocked = m_loading;
     m_loading = true;
-    fillCombo(m_manure,
-              azotrix::plan::naturalFertilizerChoices(m_db, m_farmYear.farmId, m_farmYear.yearId, true),
-              current, true);
+    fillCombo(m_manure, asChoices(qp::manureChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)), current, true);
     m_loading = blocked;
 }
 
@@ -190,71 +183,57 @@ void ParcelForm::save()
 {
     if (!m_saveButton->isEnabled())
         return;
-    const auto powHReal = fieldNumber(m_powHReal->text());
-    if (!powHReal) {
-        MessageBox::warning(this, notANumber(m_powHReal->text()));
-        m_powHReal->setFocus();
-        return;
-    }
-    const auto powH = fieldNumber(m_powH->text());
-    if (!powH) {
-        MessageBox::warning(this, notANumber(m_powH->text()));
-        m_powH->setFocus();
-        return;
-    }
-    if (*powH > *powHReal) {
-        MessageBox::warning(this, QStringLiteral("Powierzchnia, na której zastosowano nawóz nie może być "
-                                                 "większa powierzchnia samej działki!!!"));
-        m_powH->setFocus();
-        return;
-    }
-    if (!m_dirty) {
-        accept();
-        return;
-    }
-    const auto plon = fieldNumber(m_plon->text());
-    if (!plon) {
-        MessageBox::warning(this, notANumber(m_plon->text()));
-        m_plon->setFocus();
-        return;
-    }
-    std::optional<double> manureDose;
-    if (!m_manureDose->text().trimmed().isEmpty()) {
-        manureDose = fieldNumber(m_manureDose->text());
-        if (!manureDose) {
-            MessageBox::warning(this, notANumber(m_manureDose->text()));
-            m_manureDose->setFocus();
+    // The fields are read as numbers in the user's form; a text that is none stops the save.
+    struct NumberField {
+        QLineEdit* edit;
+        std::optional<double>* target;
+        bool required;
+    };
+    qp::Parcel p = m_loaded;
+    for (NumberField f : {NumberField{m_powHReal, &p.pow_h_real, true}, NumberField{m_powH, &p.pow_h, true},
+                          NumberField{m_plon, &p.plon_t, true}, NumberField{m_manureDose, &p.col_tn_przed, false}}) {
+        const QString text = f.edit->text().trimmed();
+        if (text.isEmpty() && !f.required) {
+            f.target->reset();
+            continue;
+        }
+        *f.target = fieldNumber(text);
+        if (!*f.target) {
+            MessageBox::warning(this, notANumberMessage(f.edit->text()));
+            f.edit->setFocus();
             return;
         }
     }
-
-    ParcelInput input;
-    input.rolDz = m_rolDz->text().toStdString();
-    input.nomDz = m_nomDz->text().toStdString();
-    input.powHReal = *powHReal;
-    input.powH = *powH;
-    input.idUprawa = comboId(m_crop).value_or(0);
-    input.plonT = *plon;
-    input.idTypePlant = comboId(m_plantType).value_or(0);
-    input.idKatGleby = comboId(m_soilCategory).value_or(0);
-    input.idZPh = comboId(m_acidity).value_or(0);
-    input.idZP2O5 = comboId(m_p2o5).value_or(0);
-    input.idZK2O = comboId(m_k2o).value_or(0);
-    input.idZMg = comboId(m_mg).value_or(0);
-    input.idRodPrzed = comboId(m_previousCrop);
-    input.idObPrzed = comboId(m_manure);
-    input.colTnPrzed = manureDose;
-    SaveOutcome outcome;
-    try {
-        outcome = saveParcel(m_db, m_farmYear, m_parcelId, input);
-    } catch (const std::exception& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
+    if (*p.pow_h > *p.pow_h_real) {
+        MessageBox::warning(this, QString::fromUtf8(qp::kAreaTooLargeMessage));
+        m_powH->setFocus();
         return;
     }
-    m_parcelId = outcome.id;
-    m_saved = true;
-    if (!outcome.warning.empty())
-        MessageBox::warning(this, QString::fromStdString(outcome.warning));
+    p.rol_dz = m_rolDz->text().toStdString();
+    p.nom_dz = m_nomDz->text().toStdString();
+    p.id_uprawa = comboId(m_crop);
+    p.id_type_plant = comboId(m_plantType);
+    p.id_kat_gleby = comboId(m_soilCategory);
+    p.id_z_pH = comboId(m_acidity);
+    p.id_z_P2O5 = comboId(m_p2o5);
+    p.id_z_K2O = comboId(m_k2o);
+    p.id_z_Mg = comboId(m_mg);
+    p.id_rod_przed = comboId(m_previousCrop);
+    p.id_ob_przed = comboId(m_manure);
+
+    qp::ParcelSaveResult result;
+    try {
+        result = qp::save_dz_pn(m_db, p);
+    } catch (const std::exception& e) {
+        MessageBox::warning(this, QString::fromUtf8(e.what()));
+        if (QString::fromUtf8(e.what()) == QString::fromUtf8(qp::kAreaTooLargeMessage))
+            m_powH->setFocus();
+        return;
+    }
+    m_parcelId = result.id > 0 ? result.id : m_parcelId;
+    m_saved = result.changed;
+    if (!result.recalc.ok())
+        MessageBox::warning(this, QString::fromStdString(result.recalc.text()));
     accept();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/plan/PlanActions.h"
+#include "ui/plan/PlanGridRows.h"
+
+#include "plan/Parcels.h"
 
 #include <QDialog>
 
@@ -40,6 +42,7 @@ private:
     bool m_loading = false;
     bool m_dirty = false;
     bool m_saved = false;
+    azotrix::plan::Parcel m_loaded;
 
     QLineEdit* m_rolDz;
     QLineEdit* m_nomDz;

@@ -1,6 +1,6 @@
 #include "ui/plan/PlanTab.h"
 
-#include "plan/PlanScreenQueries.h"
+#include "plan/Parcels.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 namespace azotrix::ui::plan {
+
+namespace qp = azotrix::plan;
 
 PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget(parent), m_db(db), m_farm(farm)
 {
@@ -144,19 +146,19 @@ void PlanTab::reload()
         m_grid->setRows({});
         return;
     }
-    bool applied = true;
-    azotrix::plan::ParcelOrder order;
-    order.column = m_sortField.toStdString();
-    order.descending = m_sortDescending;
+    // A looked-up column cannot order the rows: the grid returns to the default order.
+    if (!m_sortField.isEmpty() && !qp::isOrderableParcelColumn(m_sortField.toStdString()))
+        m_sortField.clear();
     try {
-        m_grid->setRows(toGridRows(azotrix::plan::listParcels(m_db, m_farm.farmId(), m_farm.yearId(), order,
-                                                                &applied)));
+        QVector<GridRow> rows;
+        for (const auto& row : qp::listParcels(m_db, m_farm.farmId(), m_farm.yearId(), m_sortField.toStdString(),
+                                               m_sortDescending))
+            rows.push_back(parcelGridRow(row));
+        m_grid->setRows(rows);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
         return;
     }
-    if (!applied)
-        m_sortField.clear();
     updateSortIndicator();
     if (keep > 0)
         m_grid->selectKey(keep);
@@ -172,7 +174,7 @@ void PlanTab::sortByField(const QString& field)
         m_sortField = field;
         m_sortDescending = false;
     }
-    if (!azotrix::plan::isSortableParcelColumn(field.toStdString()))
+    if (!qp::isOrderableParcelColumn(field.toStdString()))
         m_sortField.clear();
     reload();
 }
@@ -225,7 +227,7 @@ void PlanTab::deleteCurrentParcel()
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć bieżący wpis?")))
         return;
     try {
-        plan::deleteParcel(m_db, farmYear(), id);
+        qp::delete_dz_pn(m_db, m_farm.farmId(), m_farm.yearId(), id);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -237,7 +239,7 @@ void PlanTab::deleteAllParcels()
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć wszystkie wpisy?")))
         return;
     try {
-        plan::deleteAllParcels(m_db, farmYear());
+        qp::delete_all_dz_pn(m_db, m_farm.farmId(), m_farm.yearId());
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -249,14 +251,10 @@ void PlanTab::copyFromPreviousYear()
     if (!MessageBox::question(this, QStringLiteral("Załadować dane z poprzedniego roku?")))
         return;
     try {
-        const CopyResult result = copyParcelsFromPreviousYear(m_db, farmYear());
-        if (result == CopyResult::AlreadyHasParcels) {
-            MessageBox::information(this, QStringLiteral("Ładowanie nie jest możliwe. W bieżącym roku "
-                                                         "sprawozdawczym są już wpisy."));
-            return;
-        }
+        qp::copy_pn_from_prev_year(m_db, m_farm.farmId(), m_farm.yearId());
     } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+        MessageBox::information(this, QString::fromUtf8(e.what()));
+        return;
     }
     changed();
 }
@@ -267,10 +265,10 @@ void PlanTab::showSowingSummary()
         return;
     QString text;
     try {
-        for (const auto& [crop, area] : sowingSummary(m_db, farmYear())) {
-            text += crop.empty() ? QStringLiteral("Nie rozmieszczone") : QString::fromStdString(crop);
-            text += QStringLiteral(" - ") + numberText(area) + QStringLiteral(" (ha)") + QStringLiteral("\n\r");
-        }
+        const QString separator = QLocale().decimalPoint();
+        text = QString::fromStdString(qp::sowingSummaryText(qp::sowing_summary_pn(m_db, m_farm.farmId(),
+                                                                                  m_farm.yearId()),
+                                                            separator.isEmpty() ? ',' : separator.at(0).toLatin1()));
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
         return;

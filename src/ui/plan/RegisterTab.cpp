@@ -1,6 +1,7 @@
 #include "ui/plan/RegisterTab.h"
 
-#include "plan/PlanScreenQueries.h"
+#include "plan/Doses.h"
+#include "plan/Register.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
@@ -20,22 +21,9 @@
 
 namespace azotrix::ui::plan {
 
+namespace qp = azotrix::plan;
+
 namespace {
-
-CellStyle marked()
-{
-    CellStyle s;
-    s.foreground = gridColors::limitExceeded;
-    s.bold = true;
-    return s;
-}
-
-// A value above the limit; an empty value never marks.
-bool above(const GridRow& row, const char* field, double limit)
-{
-    const QVariant v = row.value(QString::fromLatin1(field));
-    return v.isValid() && !v.isNull() && v.toDouble() > limit;
-}
 
 QWidget* panel(const char* name, QWidget* parent)
 {
@@ -128,19 +116,14 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     m_grid->setRowSelection(true);
     m_grid->setFrozenColumns(3);
     m_grid->setTitleLines(4);
+    // The register rules decide which cells are marked (registerGridRow's "mark_" values).
     m_grid->model()->setCellStyler([](int, const QString& field, const GridRow& row) {
-        if (field == QLatin1String("uprawa")) {
-            const QVariant f6 = row.value(QStringLiteral("Field_6"));
-            if (above(row, "Field_8", 100) && f6.isValid() && !f6.isNull() && f6.toDouble() == 0)
-                return marked();
-        } else if (field == QLatin1String("Daw_nn_N_all")) {
-            if (above(row, "Daw_nn_N_all", 170))
-                return marked();
-        } else if (field == QLatin1String("Field_8") || field.startsWith(QLatin1String("rn_p_"))) {
-            if (above(row, field.toLatin1().constData(), 100))
-                return marked();
+        CellStyle s;
+        if (row.value(QStringLiteral("mark_") + field).toBool()) {
+            s.foreground = gridColors::limitExceeded;
+            s.bold = true;
         }
-        return CellStyle{};
+        return s;
     });
     auto* panel3Layout = new QVBoxLayout(panel3);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
@@ -314,7 +297,10 @@ void RegisterTab::reload()
     }
     const qlonglong keep = m_farm.parcelId();
     try {
-        m_grid->setRows(toGridRows(azotrix::plan::listParcels(m_db, m_farm.farmId(), m_farm.yearId())));
+        QVector<GridRow> rows;
+        for (const auto& row : qp::listRegister(m_db, m_farm.farmId(), m_farm.yearId()))
+            rows.push_back(registerGridRow(row));
+        m_grid->setRows(rows);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
         return;
@@ -334,8 +320,14 @@ void RegisterTab::reloadDoses()
         return;
     }
     try {
-        m_naturalGrid->setRows(toGridRows(azotrix::plan::listNaturalDoses(m_db, parcel)));
-        m_mineralGrid->setRows(toGridRows(azotrix::plan::listMineralDoses(m_db, parcel)));
+        QVector<GridRow> natural;
+        for (const auto& dose : qp::listNaturalDoses(m_db, parcel))
+            natural.push_back(naturalDoseGridRow(dose));
+        m_naturalGrid->setRows(natural);
+        QVector<GridRow> mineral;
+        for (const auto& dose : qp::listMineralDoses(m_db, parcel))
+            mineral.push_back(mineralDoseGridRow(dose));
+        m_mineralGrid->setRows(mineral);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -351,10 +343,11 @@ void RegisterTab::recalcAll()
 {
     if (!m_farm.context().valid())
         return;
-    if (!MessageBox::question(this, QStringLiteral("Czy naprawdę chcesz przeliczyć rejestr nawożenia?")))
+    if (!MessageBox::question(this, QString::fromUtf8(qp::kRecalcAllQuestion)))
         return;
     try {
-        recalcAllParcels(m_db, farmYear());
+        // A parcel whose recalculation fails keeps its earlier values; the walk goes on.
+        qp::recalc_all_rn(m_db, m_farm.farmId(), m_farm.yearId());
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -367,9 +360,10 @@ bool RegisterTab::checkParcelForDoses()
     const std::int64_t parcel = m_grid->currentKey().toLongLong();
     if (parcel <= 0)
         return false;
-    if (!parcelReadyForDoses(m_db, parcel)) {
-        MessageBox::warning(this, QStringLiteral("Uwaga! Pola nie wypełnione \"Zasiew z listy rozporządzenia\" i "
-                                                 "\"Planowany plon rośliny\""));
+    try {
+        qp::add_dose_nn(m_db, parcel); // refuses a parcel without crop or yield
+    } catch (const std::exception& e) {
+        MessageBox::warning(this, QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -418,10 +412,10 @@ void RegisterTab::deleteNaturalDose()
     const std::int64_t dose = m_naturalGrid->currentKey().toLongLong();
     if (dose <= 0)
         return;
-    if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć informacje?")))
+    if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
     try {
-        plan::deleteNaturalDose(m_db, farmYear(), dose);
+        qp::delete_dose_nn(m_db, dose);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -433,10 +427,10 @@ void RegisterTab::deleteMineralDose()
     const std::int64_t dose = m_mineralGrid->currentKey().toLongLong();
     if (dose <= 0)
         return;
-    if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć informacje?")))
+    if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
     try {
-        plan::deleteMineralDose(m_db, farmYear(), dose);
+        qp::delete_dose_nm(m_db, dose);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
