@@ -3,6 +3,7 @@
 #include "db/Embedded.h"
 #include "db/Error.h"
 #include "db/ReferenceRows.h"
+#include "db/Upgrade.h"
 
 #include <algorithm>
 #include <map>
@@ -168,23 +169,7 @@ void loadCatalogueFiles(Database& db)
     transaction.commit();
 }
 
-void loadReferenceRows(Database& db)
-{
-    Transaction transaction(db);
-    db.exec("DELETE FROM t_list_natural_sprav");
-    for (const auto& statement : reference::naturalCatalogueInserts())
-        db.exec(statement);
-    for (const auto& statement : reference::mixedEntryInserts())
-        db.exec(statement);
-    for (const auto& statement : reference::correctionsE())
-        db.exec(statement);
-    for (const auto& statement : reference::mixedEntryKinds())
-        db.exec(statement);
-    db.exec("DELETE FROM t_list_mineral_sprav WHERE id <= 66");
-    for (const auto& statement : reference::mineralCatalogueInserts())
-        db.exec(statement);
-    transaction.commit();
-}
+void loadReferenceRows(Database& db) { applyLadderReferenceRows(db); }
 
 void loadTerritorialUnits(Database& db)
 {

@@ -173,3 +173,26 @@ std::vector<std::string> schemaColumns(std::string_view table)
 }
 
 } // namespace azotrix::db
+
+namespace azotrix::db {
+
+std::string createTableStatement(std::string_view table, std::string_view version)
+{
+    const std::string script = schemaSql(version);
+    const std::string head = "CREATE TABLE " + std::string(table) + " (";
+    const auto begin = script.find(head);
+    if (begin == std::string::npos)
+        throw Error::notFound("Brak tabeli " + std::string(table) + " w schemacie " + std::string(version));
+    const auto end = script.find("\n);", begin);
+    std::string statement = script.substr(begin, end + 3 - begin);
+    // Drop the trailing "-- since" comments, which would otherwise swallow the line ends.
+    std::string result;
+    std::istringstream in(statement);
+    for (std::string line; std::getline(in, line);) {
+        const auto comment = line.find("--");
+        result += (comment == std::string::npos ? line : line.substr(0, comment)) + "\n";
+    }
+    return result;
+}
+
+} // namespace azotrix::db

@@ -33,3 +33,10 @@ std::vector<std::string> schemaTables();
 std::vector<std::string> schemaColumns(std::string_view table);
 
 } // namespace azotrix::db
+
+namespace azotrix::db {
+
+// The CREATE TABLE statement of `table` as it was at `version` (the ladder creates tables with it).
+std::string createTableStatement(std::string_view table, std::string_view version = kSchemaVersion);
+
+} // namespace azotrix::db

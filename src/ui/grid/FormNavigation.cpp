@@ -1,0 +1,78 @@
+#include "ui/grid/FormNavigation.h"
+
+#include "ui/grid/DataGrid.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace azotrix::ui {
+namespace {
+
+class EnterFilter : public QObject {
+public:
+    explicit EnterFilter(QWidget* root) : QObject(root), m_root(root) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            emit line->editingFinished();
+        QWidget* next = widget->nextInFocusChain();
+        while (next && next != widget) {
+            if (m_root->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+                && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            next = next->nextInFocusChain();
+        }
+        return true;
+    }
+
+private:
+    QWidget* m_root;
+};
+
+} // namespace
+
+void installEnterNavigation(QWidget* root)
+{
+    auto* filter = root->findChild<EnterFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!filter)
+        filter = new EnterFilter(root);
+    const auto fields = root->findChildren<QWidget*>();
+    for (QWidget* w : fields) {
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                           || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w)
+                           || qobject_cast<QRadioButton*>(w);
+        if (!field || w->property("azotrixEnterNavigation").toBool())
+            continue;
+        // A line edit inside a combo box or spin box is reached through its owner.
+        if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget())
+                                            || qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
+            continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != root && !inGrid; p = p->parentWidget())
+            inGrid = qobject_cast<DataGrid*>(p) != nullptr;
+        if (inGrid)
+            continue;
+        w->setProperty("azotrixEnterNavigation", true);
+        w->installEventFilter(filter);
+    }
+}
+
+} // namespace azotrix::ui
