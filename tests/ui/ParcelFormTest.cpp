@@ -169,6 +169,19 @@ private slots:
         QCOMPARE(azotrix::plan::loadParcel(*f.db, id)->rol_dz, std::string("C"));
     }
 
+    void enterMovesToTheNextField()
+    {
+        test::PlanFixture f;
+        ParcelForm form(*f.db, {f.farm, f.year}, 0);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* rolDz = form.findChild<QLineEdit*>("rolDzEdit");
+        rolDz->setFocus();
+        QTest::keyClick(rolDz, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit*>("nomDzEdit"));
+        QVERIFY(form.isVisible()); // Enter does not close the form
+    }
+
     void manureListIsRestrictedToManureWhenItDropsDown()
     {
         test::PlanFixture f;

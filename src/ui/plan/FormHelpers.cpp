@@ -1,11 +1,8 @@
 #include "ui/plan/FormHelpers.h"
 
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractItemView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QWidget>
 
 namespace azotrix::ui::plan {
@@ -47,9 +44,10 @@ void PopupComboBox::showPopup()
 }
 
 namespace {
-class EnterFilter : public QObject {
+class EnterMovesFocus : public QObject {
 public:
-    using QObject::QObject;
+    explicit EnterMovesFocus(QWidget* form) : QObject(form), m_form(form) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -62,22 +60,27 @@ public:
             return false;
         if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->view() && combo->view()->isVisible())
             return false;
-        QWidget* next = widget->nextInFocusChain();
-        while (next && next != widget
-               && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
-            next = next->nextInFocusChain();
-        if (next)
-            next->setFocus(Qt::TabFocusReason);
+        for (QWidget* next = widget->nextInFocusChain(); next && next != widget; next = next->nextInFocusChain()) {
+            if (m_form->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+                && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
         return true;
     }
+
+private:
+    QWidget* m_form;
 };
 } // namespace
 
 void installEnterMovesFocus(QWidget* form)
 {
-    auto* filter = new EnterFilter(form);
+    auto* filter = new EnterMovesFocus(form);
     for (QWidget* child : form->findChildren<QWidget*>())
-        child->installEventFilter(filter);
+        if (!qobject_cast<QAbstractButton*>(child))
+            child->installEventFilter(filter);
 }
 
 } // namespace azotrix::ui::plan

@@ -34,7 +34,8 @@ signals:
     void aboutToShowPopup();
 };
 
-// Makes Enter/Return in any child of `form` move the focus to the next field (buttons still click).
+// Makes Enter in the fields under `form` move the focus to the next field of the tab chain (the
+// key is consumed); buttons keep their own Enter.
 void installEnterMovesFocus(QWidget* form);
 
 // The green of the date of a dose whose date is the actual date of application.
