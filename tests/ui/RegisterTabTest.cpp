@@ -67,6 +67,22 @@ private slots:
         }
     }
 
+    void recalculatingAllParcelsAsksAndFillsTheComputedColumns()
+    {
+        test::PlanFixture f;
+        const auto parcel = f.addParcel("A", 2.0, 2.0);
+        f.db->exec("update t_plan_nawozovy set Field_2 = null, N_bilans = null where id = ?1", {parcel});
+        RegisterTab tab(*f.db, f.current);
+        MessageBox::setNextAnswer(false);
+        tab.recalcAll();
+        QCOMPARE(MessageBox::lastText(), QStringLiteral("Czy naprawdę chcesz przeliczyć rejestr nawożenia?"));
+        QVERIFY(db::isNull(f.db->scalar("select Field_2 from t_plan_nawozovy where id = ?1", {parcel})));
+        MessageBox::setNextAnswer(true);
+        tab.recalcAll();
+        QVERIFY(!db::isNull(f.db->scalar("select Field_2 from t_plan_nawozovy where id = ?1", {parcel})));
+        QVERIFY(tab.grid()->model()->value(0, "Field_2").isValid());
+    }
+
     void dosesFollowTheParcelUnderTheCursor()
     {
         test::PlanFixture f;
