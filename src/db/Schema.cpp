@@ -172,10 +172,6 @@ std::vector<std::string> schemaColumns(std::string_view table)
     return columns;
 }
 
-} // namespace azotrix::db
-
-namespace azotrix::db {
-
 std::string createTableStatement(std::string_view table, std::string_view version)
 {
     const std::string script = schemaSql(version);

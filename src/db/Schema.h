@@ -32,10 +32,6 @@ std::vector<std::string> schemaTables();
 // Columns of `table` in the current schema, in declaration order.
 std::vector<std::string> schemaColumns(std::string_view table);
 
-} // namespace azotrix::db
-
-namespace azotrix::db {
-
 // The CREATE TABLE statement of `table` as it was at `version` (the ladder creates tables with it).
 std::string createTableStatement(std::string_view table, std::string_view version = kSchemaVersion);
 

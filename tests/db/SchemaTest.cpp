@@ -99,6 +99,28 @@ TEST(Schema, newRowsReadTheirDefaults)
         EXPECT_EQ(sprav->num(column), 0.0) << column;
 }
 
+// The staging and storage tables are addressed by position by the imports and forms of old
+// databases, so their column order is part of the layout.
+TEST(Schema, stagingAndStorageTablesKeepTheirColumnOrder)
+{
+    auto db = emptySchema();
+    const auto columns = [&](const std::string& table) {
+        std::vector<std::string> names;
+        for (const auto& row : db->query("PRAGMA table_info(" + table + ")"))
+            names.push_back(row.text("name"));
+        return names;
+    };
+    EXPECT_EQ(columns("t_load_csv"),
+              (std::vector<std::string>{"WOJ", "POW", "GMI", "RODZ", "NAZWA", "NAZWA_DOD", "STAN_NA"}));
+    const auto storage = columns("t_plita_obornika");
+    ASSERT_EQ(storage.size(), 1u + 10 + 10 + 5 + 2 + 5 + 15 + 3);
+    EXPECT_EQ(storage.front(), "id");
+    EXPECT_EQ(storage[11], "G1");
+    EXPECT_EQ(storage[26], "id_info");
+    EXPECT_EQ(storage[33], "X1_1");
+    EXPECT_EQ(storage.back(), "X_18");
+}
+
 TEST(Schema, naturalListRowNeedsAKindCode)
 {
     auto db = emptySchema();
