@@ -64,24 +64,24 @@ const char* const kMineralSaldo =
 void naturalBalanceOnly(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
 {
     std::string used = "0", contracts = "0", saldo = "0";
-    const db::Rows rows = db.query(kNaturalBalance, {idInfo, idYear, idNatural});
+    const db::Rows rows = detail::query(db, kNaturalBalance, {idInfo, idYear, idNatural});
     if (!rows.empty()) {
         used = decimal2Of(rows.front().at("col_tn_out"));
         contracts = decimal2Of(rows.front().at("col_p"));
         saldo = decimal2Of(rows.front().at("Saldo"));
     }
-    db.exec(kNaturalBalanceUpdate, {literal(used), literal(contracts), literal(saldo), idNatural, idInfo, idYear});
+    detail::exec(db, kNaturalBalanceUpdate, {literal(used), literal(contracts), literal(saldo), idNatural, idInfo, idYear});
 }
 
 void mineralBalanceOnly(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
 {
     std::string used = "0", saldo = "0";
-    const db::Rows rows = db.query(kMineralBalance, {idInfo, idYear, idMineral});
+    const db::Rows rows = detail::query(db, kMineralBalance, {idInfo, idYear, idMineral});
     if (!rows.empty()) {
         used = decimal2Of(rows.front().at("col_tn_out"));
         saldo = decimal2Of(rows.front().at("Saldo"));
     }
-    db.exec(kMineralBalanceUpdate, {literal(used), literal(saldo), idMineral, idInfo, idYear});
+    detail::exec(db, kMineralBalanceUpdate, {literal(used), literal(saldo), idMineral, idInfo, idYear});
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void recalc_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::
 
 void update_saldo_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    db.exec(kNaturalSaldo, {idInfo, idYear});
+    detail::exec(db, kNaturalSaldo, {idInfo, idYear});
 }
 
 void recalc_nm(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
@@ -105,7 +105,7 @@ void recalc_nm(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::
 
 void update_saldo_nm(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    db.exec(kMineralSaldo, {idInfo, idYear});
+    detail::exec(db, kMineralSaldo, {idInfo, idYear});
 }
 
 void recalc_saldo_all(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
@@ -113,7 +113,7 @@ void recalc_saldo_all(db::Database& db, std::int64_t idInfo, std::int64_t idYear
     // update_saldo_nn / _nm touch every row of the farm and read only the row's own columns, so
     // running them once after all balances gives the same rows as running them after each one.
     std::vector<std::int64_t> natural;
-    for (const db::Row& row : db.query("select id from t_list_natural where id_info = ?1 and id_year = ?2",
+    for (const db::Row& row : detail::query(db, "select id from t_list_natural where id_info = ?1 and id_year = ?2",
                                        {idInfo, idYear}))
         natural.push_back(row.integer("id"));
     for (std::int64_t id : natural)
@@ -122,7 +122,7 @@ void recalc_saldo_all(db::Database& db, std::int64_t idInfo, std::int64_t idYear
         update_saldo_nn(db, idInfo, idYear);
 
     std::vector<std::int64_t> mineral;
-    for (const db::Row& row : db.query(
+    for (const db::Row& row : detail::query(db, 
              "select id from t_list_mineral_nitr_fert where id_info = ?1 and id_year = ?2", {idInfo, idYear}))
         mineral.push_back(row.integer("id"));
     for (std::int64_t id : mineral)

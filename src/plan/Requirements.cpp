@@ -194,10 +194,10 @@ std::string missingInputs(db::Database& db, std::int64_t idParcel, unsigned need
 void recommendation(db::Database& db, std::int64_t idParcel, const std::string& sql, const char* updateSql,
                     const char* what, unsigned needs)
 {
-    const db::Rows rows = db.query(sql, {idParcel});
+    const db::Rows rows = detail::query(db, sql, {idParcel});
     if (rows.empty() || db::isNull(rows.front().at(size_t{0})))
         throw Error::rule(std::string("Nie można obliczyć ") + what + ": " + missingInputs(db, idParcel, needs));
-    db.exec(updateSql, {literal(plainOf(rows.front().at(size_t{0}))), idParcel});
+    detail::exec(db, updateSql, {literal(plainOf(rows.front().at(size_t{0}))), idParcel});
 }
 
 // ---- update_N_pn --------------------------------------------------------------------------------
@@ -335,16 +335,16 @@ void runStep(db::Database& db, std::int64_t idParcel, const char* name, RecalcRe
 
 void recalc_dz_pn(db::Database& db, std::int64_t idParcel)
 {
-    if (!db.queryRow("select id from t_plan_nawozovy where id = ?1", {idParcel}))
+    if (detail::query(db, "select id from t_plan_nawozovy where id = ?1", {idParcel}).empty())
         return;
 
-    const db::Rows nitrogen = db.query(kNitrogen, {idParcel});
+    const db::Rows nitrogen = detail::query(db, kNitrogen, {idParcel});
     if (!nitrogen.empty() && !nitrogen.front().isNull("field_4")) {
         const db::Row& r = nitrogen.front();
         auto nonNegative = [&](const char* column) {
             return r.num(column) < 0 ? std::string("0") : plainOf(r.at(column));
         };
-        db.exec(kNitrogenUpdate,
+        detail::exec(db, kNitrogenUpdate,
                 {literal(plainOf(r.at("field_1"))), literal(plainOf(r.at("field_2"))),
                  literal(plainOf(r.at("field_3"))), literal(plainOf(r.at("field_4"))),
                  literal(plainOf(r.at("field_5"))), literal(nonNegative("field_6")), literal(nonNegative("field_7")),
@@ -372,43 +372,44 @@ void update_N_pn(db::Database& db, std::int64_t idParcel)
     static const std::string allSql = naturalNitrogenSql("");
 
     auto total = [&](const std::string& sql) {
-        const db::Rows rows = db.query(sql, {idParcel});
+        const db::Rows rows = detail::query(db, sql, {idParcel});
         return rows.empty() ? std::string("0") : plainOf(rows.front().at("All_kg_N"));
     };
-    db.exec("UPDATE t_plan_nawozovy SET daw_nn_N_st =CAST(?1 AS REAL) where id =?2",
+    detail::exec(db, "UPDATE t_plan_nawozovy SET daw_nn_N_st =CAST(?1 AS REAL) where id =?2",
             {literal(total(solidSql)), idParcel});
-    db.exec("UPDATE t_plan_nawozovy SET daw_nn_N_pl =CAST(?1 AS REAL) where id =?2",
+    detail::exec(db, "UPDATE t_plan_nawozovy SET daw_nn_N_pl =CAST(?1 AS REAL) where id =?2",
             {literal(total(liquidSql)), idParcel});
-    db.exec("UPDATE t_plan_nawozovy SET daw_nn_N_All =CAST(?1 AS REAL) where id =?2",
+    detail::exec(db, "UPDATE t_plan_nawozovy SET daw_nn_N_All =CAST(?1 AS REAL) where id =?2",
             {literal(total(allSql)), idParcel});
 
     {
-        const db::Rows rows = db.query(kMineralNitrogen, {idParcel});
+        const db::Rows rows = detail::query(db, kMineralNitrogen, {idParcel});
         std::string rosl = "0", all = "0";
         if (!rows.empty()) {
             rosl = plainOf(rows.front().at("N_rosl"));
             all = plainOf(rows.front().at("All_kg_N"));
         }
-        db.exec("UPDATE t_plan_nawozovy SET N_nm_rosl =CAST(?1 AS REAL), daw_nm_N_All =CAST(?2 AS REAL) where id =?3",
+        detail::exec(db, "UPDATE t_plan_nawozovy SET N_nm_rosl =CAST(?1 AS REAL), daw_nm_N_All =CAST(?2 AS REAL) where id =?3",
                 {literal(rosl), literal(all), idParcel});
     }
     {
-        const db::Rows rows = db.query(kNaturalAvailable, {idParcel});
+        const db::Rows rows = detail::query(db, kNaturalAvailable, {idParcel});
         std::string solid = "0", liquid = "0";
         if (!rows.empty()) {
             solid = decimal2Of(rows.front().at("N_nn_s_rosl"));
             liquid = decimal2Of(rows.front().at("N_nn_p_rosl"));
         }
-        db.exec("UPDATE t_plan_nawozovy SET N_nn_s_rosl =CAST(?1 AS REAL), N_nn_p_rosl= CAST(?2 AS REAL)  where id =?3",
+        detail::exec(db, "UPDATE t_plan_nawozovy SET N_nn_s_rosl =CAST(?1 AS REAL), N_nn_p_rosl= CAST(?2 AS REAL)  where id =?3",
                 {literal(solid), literal(liquid), idParcel});
     }
-    db.exec("UPDATE t_plan_nawozovy SET Field_5 = N_nm_rosl + N_nn_s_rosl + N_nn_p_rosl where id =?1", {idParcel});
+    detail::exec(db, "UPDATE t_plan_nawozovy SET Field_5 = N_nm_rosl + N_nn_s_rosl + N_nn_p_rosl where id =?1", {idParcel});
 
-    auto row = db.queryRow("select N_nm_rosl, N_nn_s_rosl, N_nn_p_rosl, Field_3, Field_6 from t_plan_nawozovy "
-                           "where id = ?1",
-                           {idParcel});
-    if (!row)
+    const db::Rows reread = detail::query(
+        db, "select N_nm_rosl, N_nn_s_rosl, N_nn_p_rosl, Field_3, Field_6 from t_plan_nawozovy where id = ?1",
+        {idParcel});
+    if (reread.empty())
         return;
+    const db::Row* row = &reread.front();
     const double available = row->num("N_nm_rosl") + row->num("N_nn_s_rosl") + row->num("N_nn_p_rosl");
     double coverage = 0;
     if (row->num("Field_6") > 0) {
@@ -422,7 +423,7 @@ void update_N_pn(db::Database& db, std::int64_t idParcel)
         }
         coverage = available / row->num("Field_3") * 100;
     }
-    db.exec("UPDATE t_plan_nawozovy SET Field_8 = CAST(?1 AS REAL) where id =?2",
+    detail::exec(db, "UPDATE t_plan_nawozovy SET Field_8 = CAST(?1 AS REAL) where id =?2",
             {literal(db::formatDecimal2(coverage)), idParcel});
 }
 
@@ -432,7 +433,7 @@ std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParce
     std::optional<LoggedFailure> failure;
     try {
         for (size_t i = 0; i < kElements.size(); ++i) {
-            const db::Rows rows = db.query(elementStatements()[i], {idParcel});
+            const db::Rows rows = detail::query(db, elementStatements()[i], {idParcel});
             if (rows.empty())
                 continue;
             const double s = rows.front().num("col_H_rosl");
@@ -444,7 +445,7 @@ std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParce
     } catch (const std::exception& e) {
         failure = LoggedFailure{"exception", e.what()};
     }
-    db.exec("UPDATE t_plan_nawozovy SET  rn_p_K2O = CAST(?1 AS REAL), rn_p_Mg = CAST(?2 AS REAL), rn_p_P2O5 = "
+    detail::exec(db, "UPDATE t_plan_nawozovy SET  rn_p_K2O = CAST(?1 AS REAL), rn_p_Mg = CAST(?2 AS REAL), rn_p_P2O5 = "
             "CAST(?3 AS REAL), rn_p_CaO = CAST(?4 AS REAL) WHERE id = ?5",
             {literal(results[1]), literal(results[2]), literal(results[0]), literal(results[3]), idParcel});
     return failure;
@@ -458,10 +459,11 @@ void update_h_el_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, 
     default:
         break;
     }
-    auto row = db.queryRow("select * from t_list_natural_sprav where id = ?1", {idNatural});
-    if (!row)
+    const db::Rows rows = detail::query(db, "select * from t_list_natural_sprav where id = ?1", {idNatural});
+    if (rows.empty())
         return;
-    db.exec("UPDATE t_list_natural SET  col_K2O = CAST(?1 AS REAL), col_Mg = CAST(?2 AS REAL), col_P2O5 = CAST(?3 "
+    const db::Row* row = &rows.front();
+    detail::exec(db, "UPDATE t_list_natural SET  col_K2O = CAST(?1 AS REAL), col_Mg = CAST(?2 AS REAL), col_P2O5 = CAST(?3 "
             "AS REAL), col_CaO = CAST(?4 AS REAL) WHERE id =?5 and id_info =?6 and id_year =?7",
             {literal(decimal2Of(row->at("K2O"))), literal(decimal2Of(row->at("MgO"))),
              literal(decimal2Of(row->at("P"))), literal(decimal2Of(row->at("Ca"))), idNatural, idInfo, idYear});
@@ -506,15 +508,24 @@ std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::
 {
     std::vector<std::int64_t> ids;
     for (const db::Row& row :
-         db.query("select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id", {idInfo, idYear}))
+         detail::query(db, "select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id", {idInfo, idYear}))
         ids.push_back(row.integer("id"));
     return ids;
+}
+
+void ensurePlanIndexes(db::Database& db)
+{
+    db.execScript("CREATE INDEX IF NOT EXISTS ix_plan_natural_detail_parcel ON "
+                  "t_plan_nawozovy_natural_detail (id_plan_nawozovy);\n"
+                  "CREATE INDEX IF NOT EXISTS ix_plan_mineral_detail_parcel ON "
+                  "t_plan_nawozovy_mineral_detail (id_plan_nawozovy);");
 }
 
 RecalcReport recalc_all_rn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     RecalcReport report;
     db::Transaction tx(db);
+    ensurePlanIndexes(db);
     for (std::int64_t id : parcelIds(db, idInfo, idYear))
         recalcParcelSteps(db, id, report);
     tx.commit();

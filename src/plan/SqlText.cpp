@@ -1,10 +1,42 @@
 #include "plan/SqlText.h"
 
 #include "db/Error.h"
+#include "plan/StatementRunner.h"
 
 #include <charconv>
 
+namespace azotrix::plan {
+namespace {
+
+StatementRunner& runner()
+{
+    static StatementRunner instance;
+    return instance;
+}
+
+} // namespace
+
+void setStatementRunner(StatementRunner r) { runner() = std::move(r); }
+
+} // namespace azotrix::plan
+
 namespace azotrix::plan::detail {
+
+db::Rows query(db::Database& db, const std::string& sql, const std::vector<db::Param>& params)
+{
+    if (runner())
+        return runner()(db, sql, params);
+    return db.query(sql, params);
+}
+
+void exec(db::Database& db, const std::string& sql, const std::vector<db::Param>& params)
+{
+    if (runner()) {
+        runner()(db, sql, params);
+        return;
+    }
+    db.exec(sql, params);
+}
 
 db::Param literal(const std::string& text)
 {

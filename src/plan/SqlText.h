@@ -7,8 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace azotrix::plan::detail {
+
+// The recalculation statements go through these, so a benchmark can swap the way they run
+// (StatementRunner.h).
+db::Rows query(db::Database& db, const std::string& sql, const std::vector<db::Param>& params);
+void exec(db::Database& db, const std::string& sql, const std::vector<db::Param>& params);
 
 // A number written into a statement as a literal, e.g. "40", "-2", "195.69", is bound to
 // "CAST(?n AS REAL)" through this parameter: whole numbers bind as integers (as the literal "-0"
