@@ -718,6 +718,22 @@ void DataGrid::setColumnWidth(const QString& field, int width)
         m_view->setColumnWidth(column, width);
 }
 
+void DataGrid::setColumnVisible(const QString& field, bool visible)
+{
+    const int column = m_model->columnIndex(field);
+    if (column < 0)
+        return;
+    m_view->setColumnHidden(column, !visible);
+    applyFrozenColumns();
+    m_footer->update();
+}
+
+bool DataGrid::isColumnVisible(const QString& field) const
+{
+    const int column = m_model->columnIndex(field);
+    return column >= 0 && !m_view->isColumnHidden(column);
+}
+
 void DataGrid::moveColumn(const QString& field, int visualIndex)
 {
     const int logical = m_model->columnIndex(field);

@@ -58,6 +58,8 @@ class GridTableView;
 //     grid->setRows(rowsFromLogic);                          // keeps the current row by key when it can
 //     connect(grid, &DataGrid::currentRowChanged, this, [&](int row) { ... });
 //
+// A title group ("Upper|...") should lie wholly inside or wholly outside the frozen columns.
+//
 // The main window calls restoreLayout / saveLayout with the Options.ini beside the executable.
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -113,6 +115,8 @@ public:
     QStringList columnOrder() const;
     int columnWidth(const QString& field) const;
     void setColumnWidth(const QString& field, int width);
+    void setColumnVisible(const QString& field, bool visible);
+    bool isColumnVisible(const QString& field) const;
     // Moves a column to a visual position (frozen columns stay first).
     void moveColumn(const QString& field, int visualIndex);
 

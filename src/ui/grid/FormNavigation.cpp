@@ -51,7 +51,10 @@ private:
 
 void installEnterNavigation(QWidget* root)
 {
-    auto* filter = root->findChild<EnterFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    EnterFilter* filter = nullptr;
+    for (QObject* child : root->children())
+        if (auto* existing = dynamic_cast<EnterFilter*>(child))
+            filter = existing;
     if (!filter)
         filter = new EnterFilter(root);
     const auto fields = root->findChildren<QWidget*>();

@@ -4,6 +4,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFont>
 #include <QLocale>
 
@@ -146,6 +147,11 @@ QString GridModel::displayText(int column, const QVariant& value, int row) const
             if (sameValue(choice.value, value))
                 return choice.text;
         return value.toString();
+    case GridColumn::Kind::Date: {
+        QDate date = value.typeId() == QMetaType::QDate ? value.toDate()
+                                                       : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        return date.isValid() ? date.toString(kDateFormat) : value.toString();
+    }
     case GridColumn::Kind::Text:
         break;
     }
@@ -236,6 +242,15 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole)
         return false;
     QVariant stored = value;
+    if (c.kind == GridColumn::Kind::Date && value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        QDate date = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        if (!date.isValid())
+            date = QDate::fromString(text, Qt::ISODate);
+        if (!text.isEmpty() && !date.isValid())
+            return false;
+        stored = text.isEmpty() ? QVariant() : QVariant(date);
+    }
     if (c.kind == GridColumn::Kind::Number || c.kind == GridColumn::Kind::Integer) {
         if (value.typeId() == QMetaType::QString) {
             if (value.toString().trimmed().isEmpty()) {

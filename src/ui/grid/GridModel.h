@@ -32,7 +32,7 @@ struct CellStyle {
 };
 
 struct GridColumn {
-    enum class Kind { Text, Number, Integer, Check, Choice };
+    enum class Kind { Text, Number, Integer, Check, Choice, Date };
     enum class Footer { None, Sum, Count };
 
     QString field;          // key of the value in the row map; also the column's name in saved layouts
@@ -66,6 +66,13 @@ struct GridColumn {
     {
         GridColumn c = text(std::move(field), std::move(title), width);
         c.kind = Kind::Integer;
+        return c;
+    }
+    // Dates shown as dd.mm.yyyy; values may be QDate or "yyyy-mm-dd" text.
+    static GridColumn date(QString field, QString title, int width = 80)
+    {
+        GridColumn c = text(std::move(field), std::move(title), width);
+        c.kind = Kind::Date;
         return c;
     }
     static GridColumn check(QString field, QString title, int width = 50)
@@ -149,6 +156,9 @@ private:
     EditableRule m_editable;
     CommitHandler m_commit;
 };
+
+// The program's date form.
+inline const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 // Formats a number the way grids show it: `decimals` fixed places, or -1 for the "0.##" form.
 QString formatGridNumber(double value, int decimals);
