@@ -3,7 +3,6 @@
 // Shared data of the plan screen tests: a catalogue database with one farm, its parcels, fertilizers
 // and doses, entered through the same row functions the screens use.
 
-#include "db/DemoFarm.h"
 #include "plan/Doses.h"
 #include "plan/Parcels.h"
 #include "support/TestDatabase.h"
@@ -22,8 +21,11 @@ struct PlanFixture {
 
     PlanFixture()
     {
-        farm = db::insertDemoFarm(*db);
-        year = db::demoYearId(*db);
+        // An empty farm working on the economic year 2025 (July 2024 .. June 2025).
+        year = db::toInteger(db->scalar("select id from t_year where year = '2025'"));
+        db->exec("insert into t_info (code_firm, name_firm, id_year) values ('111', 'Gospodarstwo testowe', ?1)",
+                 {year});
+        farm = db->lastInsertId();
         farms::FarmContext context;
         context.idClient = farm;
         context.idYearClient = year;

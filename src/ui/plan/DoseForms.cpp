@@ -5,6 +5,7 @@
 #include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
+#include "ui/grid/FormNavigation.h"
 #include "ui/plan/FormHelpers.h"
 
 #include <QCheckBox>
@@ -86,7 +87,7 @@ DoseForm::DoseForm(Kind kind, db::Database& db, FarmYear farmYear, std::int64_t 
     connect(m_fertilizer, &QComboBox::currentIndexChanged, this, &DoseForm::fertilizerChosen);
     connect(m_quantity, &QLineEdit::textChanged, this, &DoseForm::updateSaveButton);
     connect(m_saveButton, &QPushButton::clicked, this, &DoseForm::save);
-    installEnterMovesFocus(this);
+    installEnterNavigation(this);
 }
 
 void DoseForm::load()

@@ -1,8 +1,5 @@
 #include "ui/plan/FormHelpers.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QWidget>
 
 namespace azotrix::ui::plan {
@@ -41,46 +38,6 @@ void PopupComboBox::showPopup()
 {
     emit aboutToShowPopup();
     QComboBox::showPopup();
-}
-
-namespace {
-class EnterMovesFocus : public QObject {
-public:
-    explicit EnterMovesFocus(QWidget* form) : QObject(form), m_form(form) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || qobject_cast<QAbstractButton*>(widget))
-            return false;
-        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->view() && combo->view()->isVisible())
-            return false;
-        for (QWidget* next = widget->nextInFocusChain(); next && next != widget; next = next->nextInFocusChain()) {
-            if (m_form->isAncestorOf(next) && next->isVisible() && next->isEnabled()
-                && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-        return true;
-    }
-
-private:
-    QWidget* m_form;
-};
-} // namespace
-
-void installEnterMovesFocus(QWidget* form)
-{
-    auto* filter = new EnterMovesFocus(form);
-    for (QWidget* child : form->findChildren<QWidget*>())
-        if (!qobject_cast<QAbstractButton*>(child))
-            child->installEventFilter(filter);
 }
 
 } // namespace azotrix::ui::plan

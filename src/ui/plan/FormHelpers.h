@@ -34,10 +34,6 @@ signals:
     void aboutToShowPopup();
 };
 
-// Makes Enter in the fields under `form` move the focus to the next field of the tab chain (the
-// key is consumed); buttons keep their own Enter.
-void installEnterMovesFocus(QWidget* form);
-
 // The green of the date of a dose whose date is the actual date of application.
 inline const QColor kActualDateGreen(39, 115, 11);
 

@@ -3,6 +3,7 @@
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/FormNavigation.h"
 #include "ui/plan/FormHelpers.h"
 
 #include <QComboBox>
@@ -211,7 +212,7 @@ MineralFertilizerForm::MineralFertilizerForm(db::Database& db, FarmYear farmYear
     });
     connect(m_quantity, &QLineEdit::textChanged, this, &MineralFertilizerForm::updateSaveButton);
     connect(m_saveButton, &QPushButton::clicked, this, &MineralFertilizerForm::save);
-    installEnterMovesFocus(this);
+    installEnterNavigation(this);
 }
 
 void MineralFertilizerForm::load()

@@ -3,6 +3,7 @@
 #include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
+#include "ui/grid/FormNavigation.h"
 #include "ui/plan/FormHelpers.h"
 
 #include <QComboBox>
@@ -113,7 +114,7 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
     connect(m_saveButton, &QPushButton::clicked, this, &ParcelForm::save);
 
     m_saveButton->setEnabled(false);
-    installEnterMovesFocus(this);
+    installEnterNavigation(this);
 }
 
 void ParcelForm::load()
