@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -43,8 +44,12 @@ private slots:
         const int powHReal = grid->model()->columnIndex("pow_h_real");
         emit header->sectionClicked(powHReal);
         QCOMPARE(column(grid, "rol_dz"), QStringList({"B", "C", "A"}));
+        QSignalSpy order(&tab, &PlanTab::orderChanged);
         emit header->sectionClicked(powHReal);
         QCOMPARE(column(grid, "rol_dz"), QStringList({"A", "C", "B"}));
+        QCOMPARE(order.size(), 1);
+        QCOMPARE(order.at(0).at(0).toString(), QStringLiteral("pow_h_real"));
+        QCOMPARE(order.at(0).at(1).toBool(), true);
 
         // A looked-up column (crop name) cannot order: back to the default order.
         tab.sortByField("uprawa");

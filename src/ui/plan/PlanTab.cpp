@@ -177,6 +177,7 @@ void PlanTab::sortByField(const QString& field)
     if (!qp::isOrderableParcelColumn(field.toStdString()))
         m_sortField.clear();
     reload();
+    emit orderChanged(m_sortField, m_sortDescending);
 }
 
 void PlanTab::updateSortIndicator()

@@ -41,6 +41,8 @@ public slots:
 signals:
     // Parcels or their computed values changed (other screens showing parcels re-read).
     void parcelsChanged();
+    // The parcels' order changed (empty field: the default order); the register shows the same order.
+    void orderChanged(const QString& field, bool descending);
     // Commands whose windows belong to other screens; the main window opens them.
     void importCsvRequested();
     void bulkChangeRequested();

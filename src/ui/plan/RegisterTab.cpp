@@ -298,7 +298,8 @@ void RegisterTab::reload()
     const qlonglong keep = m_farm.parcelId();
     try {
         QVector<GridRow> rows;
-        for (const auto& row : qp::listRegister(m_db, m_farm.farmId(), m_farm.yearId()))
+        for (const auto& row : qp::listRegister(m_db, m_farm.farmId(), m_farm.yearId(), m_orderField.toStdString(),
+                                                m_orderDescending))
             rows.push_back(registerGridRow(row));
         m_grid->setRows(rows);
     } catch (const std::exception& e) {
@@ -309,6 +310,13 @@ void RegisterTab::reload()
         m_grid->selectKey(keep);
     m_farm.setParcel(m_grid->currentKey().toLongLong());
     reloadDoses();
+}
+
+void RegisterTab::setOrder(const QString& field, bool descending)
+{
+    m_orderField = field;
+    m_orderDescending = descending;
+    reload();
 }
 
 void RegisterTab::reloadDoses()

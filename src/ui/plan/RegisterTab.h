@@ -36,6 +36,8 @@ public:
 
 public slots:
     void reload();
+    // Shows the parcels in the plan tab's order (empty field: the default order).
+    void setOrder(const QString& field, bool descending);
     void reloadDoses();
     void recalcAll();
     void addNaturalDose();
@@ -67,6 +69,8 @@ private:
     DataGrid* m_grid;
     DataGrid* m_naturalGrid;
     DataGrid* m_mineralGrid;
+    QString m_orderField;
+    bool m_orderDescending = false;
     QSplitter* m_mainSplitter;  // Panel3 over Panel6
     QSplitter* m_doseSplitter;  // Panel4 over Panel5
 };
