@@ -157,6 +157,27 @@ private slots:
         QCOMPARE(f.parcelCount(), 1);
     }
 
+    void existingParcelWithAnEmptyYieldStillSaves()
+    {
+        test::PlanFixture f;
+        const auto id = f.addParcel("B", 3.0, 2.0);
+        f.db->exec("update t_plan_nawozovy set plon_t = null where id = ?1", {id});
+        {
+            // A change of a required field re-evaluates the rule: the empty yield keeps it disabled.
+            ParcelForm form(*f.db, {f.farm, f.year}, id);
+            form.findChild<QLineEdit*>("nomDzEdit")->setText(QStringLiteral("7/1"));
+            QVERIFY(!saveButton(form)->isEnabled());
+        }
+        ParcelForm form(*f.db, {f.farm, f.year}, id);
+        form.findChild<QLineEdit*>("manureDoseEdit")->setText(QStringLiteral("10"));
+        QVERIFY(saveButton(form)->isEnabled()); // entering editing enables it
+        form.save();
+        QVERIFY(form.saved());
+        const auto parcel = azotrix::plan::loadParcel(*f.db, id);
+        QCOMPARE(parcel->col_tn_przed, std::optional<double>(10.0));
+        QVERIFY(!parcel->plon_t);
+    }
+
     void closingWithoutSavingKeepsTheDatabase()
     {
         test::PlanFixture f;

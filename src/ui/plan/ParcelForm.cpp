@@ -184,7 +184,9 @@ void ParcelForm::save()
 {
     if (!m_saveButton->isEnabled())
         return;
-    // The fields are read as numbers in the user's form; a text that is none stops the save.
+    // The fields are read as numbers in the user's form; a text that is none stops the save. The two
+    // areas must be numbers (they are compared); an empty yield or manure dose stays empty (possible
+    // for an existing parcel, whose save button is enabled by its first change).
     struct NumberField {
         QLineEdit* edit;
         std::optional<double>* target;
@@ -192,7 +194,7 @@ void ParcelForm::save()
     };
     qp::Parcel p = m_loaded;
     for (NumberField f : {NumberField{m_powHReal, &p.pow_h_real, true}, NumberField{m_powH, &p.pow_h, true},
-                          NumberField{m_plon, &p.plon_t, true}, NumberField{m_manureDose, &p.col_tn_przed, false}}) {
+                          NumberField{m_plon, &p.plon_t, false}, NumberField{m_manureDose, &p.col_tn_przed, false}}) {
         const QString text = f.edit->text().trimmed();
         if (text.isEmpty() && !f.required) {
             f.target->reset();
