@@ -5,6 +5,9 @@
 #include "ui/plan/MineralListTab.h"
 #include "ui/plan/PlanGridRows.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace azotrix;
@@ -64,6 +67,39 @@ private slots:
         tab.grid()->selectKey(QVariant::fromValue<qlonglong>(used + 1));
         tab.deleteFertilizer();
         QCOMPARE(tab.grid()->rowCount(), 1);
+    }
+
+    void formFillsContentsFromTheCatalogueAndOffersToAddANewName()
+    {
+        test::PlanFixture f;
+        MineralFertilizerForm form(*f.db, {f.farm, f.year}, 0);
+        auto* name = form.findChild<QComboBox*>("nameComboBox");
+        auto* n = form.findChild<QLineEdit*>("nEdit");
+        QVERIFY(name->count() > 0);
+        name->setCurrentIndex(0);
+        emit name->activated(0);
+        QVERIFY(!n->text().isEmpty());
+        name->setEditText(QString());
+        QVERIFY(n->text().isEmpty()); // emptying the name clears the contents
+
+        name->setEditText(QStringLiteral("Nawóz własny \"X\""));
+        n->setText(QStringLiteral("12,5"));
+        form.findChild<QLineEdit*>("quantityEdit")->setText(QStringLiteral("400"));
+        QVERIFY(form.findChild<QPushButton*>("saveButton")->isEnabled());
+        MessageBox::setNextAnswer(true);
+        form.save();
+        QCOMPARE(MessageBox::lastText(), QStringLiteral("Takiego nawozu nie ma w bazie nawozów mineralnych. "
+                                                        "Czy chcesz dodać go do katalogu?"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        const auto row = f.db->queryRow("select N, col, saldo, col_inv from t_list_mineral_nitr_fert where id = ?1",
+                                        {form.fertilizerId()});
+        QVERIFY(row);
+        QCOMPARE(row->num("N"), 12.5);
+        QCOMPARE(row->num("saldo"), 400.0);
+        QCOMPARE(row->num("col_inv"), 0.0);
+        QCOMPARE(db::toInteger(f.db->scalar("select count(*) from t_list_mineral_sprav where Name = ?1",
+                                            {std::string("Nawóz własny \"X\"")})),
+                 1);
     }
 };
 
