@@ -229,6 +229,37 @@ TEST_F(RequirementsTest, ParcelWithoutManureGetsNoCredit)
     EXPECT_DOUBLE_EQ(parcelValue(id, "MgO_t"), 18);
 }
 
+// Lime and magnesium take the column of the soil's texture group: acidity g_b_l 1, g_l 2, g_s 3,
+// g_c 4; content class MgO factors 1.0, 1.1, 1.2, 1.3 and organic 1.5. Yield 6 t of a group with MgO
+// 0.3 needs 18 kg before the class factor; without manure no credit.
+struct SoilCase {
+    std::int64_t soil;
+    double lime;
+    double magnesium;
+};
+
+class SoilGroupTest : public RequirementsTest, public ::testing::WithParamInterface<SoilCase> {};
+
+TEST_P(SoilGroupTest, TextureColumns)
+{
+    const SoilCase& c = GetParam();
+    db->exec("update t_soil_category set coef_MgO = 1.0, coef_CaO = 1.0, coef_P2O5 = 1.0, coef_K2O = 1.0 where id = ?1",
+             {c.soil});
+    db->exec("update t_content_comp set MgO_g_l = 1.1, MgO_g_s = 1.2, MgO_g_c = 1.3, MgO_g_o = 1.5 where id = ?1",
+             {content});
+    const auto id = exampleParcel({{"id_kat_gleby", c.soil}, {"id_ob_przed", db::Param()}, {"col_tn_przed", db::Param()}});
+    recalc_dz_pn(*db, id);
+    EXPECT_DOUBLE_EQ(parcelValue(id, "CaO_t"), c.lime);
+    EXPECT_DOUBLE_EQ(parcelValue(id, "MgO_t"), c.magnesium);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, SoilGroupTest,
+                         ::testing::Values(SoilCase{1, 1, 18}, SoilCase{5, 1, 18}, SoilCase{13, 1, 18},
+                                           SoilCase{14, 1, 18}, SoilCase{2, 2, 20}, SoilCase{10, 2, 20},
+                                           SoilCase{15, 2, 20}, SoilCase{3, 3, 22}, SoilCase{11, 3, 22},
+                                           SoilCase{4, 4, 23}, SoilCase{8, 4, 23}, SoilCase{12, 4, 23},
+                                           SoilCase{55, 0, 27}));
+
 // ---- element percentages ----
 
 class ElementTest : public RequirementsTest {
