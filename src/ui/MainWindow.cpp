@@ -161,6 +161,7 @@ MainWindow::MainWindow(db::Database* database, QWidget* parent)
     connect(m_info, &FarmInfoTab::saved, this, &MainWindow::onFarmSaved);
     addAction(m_register->findAction()); // Ctrl+F also while the register panel is hidden
     installEnterNavigation(m_workingArea);
+    watchPanels();
 
     // Opening the register makes its first visible row the current farm.
     m_register->reload();
@@ -210,6 +211,7 @@ void MainWindow::setTabWidget(Tab tab, QWidget* widget)
     m_pages->insertTab(tab, widget, text);
     m_pages->setCurrentIndex(current);
     installEnterNavigation(m_workingArea);
+    watchPanels();
     if (old && old != widget)
         old->deleteLater();
 }
@@ -427,6 +429,26 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shownOnce)
         restoreLayouts();
+}
+
+// The register tab's lower area: whenever its upper area (Panel3) is resized, the natural-dose list (Panel4)
+// takes half of the lower area (Panel6) minus 5 pixels and the mineral-dose list (Panel5) the other half.
+void MainWindow::watchPanels()
+{
+    if (auto* panel3 = findChild<QWidget*>(QStringLiteral("Panel3")))
+        panel3->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Panel3") && !m_splittingRegister) {
+        m_splittingRegister = true;
+        const int half = panelSize(QStringLiteral("Panel6")).height() / 2;
+        applyPanelSize(QStringLiteral("Panel4"), QSize(panelSize(QStringLiteral("Panel4")).width(), half - 5));
+        applyPanelSize(QStringLiteral("Panel5"), QSize(panelSize(QStringLiteral("Panel5")).width(), half));
+        m_splittingRegister = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QSize MainWindow::panelSize(const QString& panel) const

@@ -88,6 +88,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* createTab(Tab tab);
@@ -103,6 +104,7 @@ private:
     void applyPanelSize(const QString& panel, QSize size);
     bool askAboutUnsavedInfo();
     void notYetAvailable();
+    void watchPanels();
 
     db::Database& m_db;
     CurrentFarm* m_currentFarm;
@@ -123,6 +125,7 @@ private:
     bool m_shownOnce = false;
     bool m_switchingFarm = false;
     bool m_restoring = false;
+    bool m_splittingRegister = false;
 };
 
 } // namespace azotrix::ui

@@ -70,6 +70,26 @@ private slots:
         QVERIFY(m->flags(m->index(0, 4)) & Qt::ItemIsUserCheckable);
     }
 
+    void datesAndHiddenColumns()
+    {
+        DataGrid dates;
+        dates.setColumns({GridColumn::date("d", "Data"), GridColumn::text("t", "Opis")});
+        dates.setRows({{{"d", "2024-03-05"}, {"t", "a"}}, {{"d", QDate(2023, 11, 30)}, {"t", "b"}}});
+        GridModel* m = dates.model();
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("05.03.2024"));
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("30.11.2023"));
+        QVERIFY(m->setData(m->index(0, 0), "1.7.2024", Qt::EditRole));
+        QCOMPARE(m->value(0, "d").toDate(), QDate(2024, 7, 1));
+        QVERIFY(!m->setData(m->index(0, 0), "31.02.2024", Qt::EditRole));
+        QCOMPARE(m->value(0, "d").toDate(), QDate(2024, 7, 1));
+
+        grid->setColumnVisible("dose", false);
+        QVERIFY(!grid->isColumnVisible("dose"));
+        grid->setCurrentRow(0, "area");
+        QTest::keyClick(grid->view(), Qt::Key_Return); // skips the hidden column
+        QCOMPARE(grid->currentField(), QStringLiteral("chk_ok"));
+    }
+
     void footerSumsFollowEditsAndSearch()
     {
         QCOMPARE(grid->footerText("area"), QLocale().toString(6.75, 'f', 2));

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -301,6 +302,38 @@ private slots:
         QCOMPARE(window->currentFarm().context().codeClient, std::string("12345"));
     }
 
+    void addressCascadeOnTheInformationTab()
+    {
+        const auto woj = farms::voivodeships(*db);
+        const auto pow = farms::counties(*db, woj[0].code);
+        const auto gmina = farms::communes(*db, woj[0].code, pow[0].code);
+        const auto id = farms::addFarm(*db, {"123456781", "Jan", yearIds[0], woj[0].code, pow[0].code, gmina[0].code, 0});
+        open();
+        FarmInfoTab* info = window->farmInfoTab();
+        auto* wojCombo = info->findChild<QComboBox*>("wojCombo");
+        auto* powCombo = info->findChild<QComboBox*>("powCombo");
+        auto* gminaCombo = info->findChild<QComboBox*>("gminaCombo");
+        QCOMPARE(wojCombo->currentText(), QString::fromStdString(woj[0].name));
+        QCOMPARE(powCombo->count(), int(pow.size()));
+        QCOMPARE(gminaCombo->currentText(), QString::fromStdString(gmina[0].name));
+        QVERIFY(!info->saveButton()->isEnabled());
+
+        wojCombo->setCurrentIndex(wojCombo->findText(QString::fromStdString(woj[1].name)));
+        QCOMPARE(powCombo->currentIndex(), -1);
+        QCOMPARE(gminaCombo->count(), 0);
+        QVERIFY(info->saveButton()->isEnabled());
+        const auto pow2 = farms::counties(*db, woj[1].code);
+        QCOMPARE(powCombo->count(), int(pow2.size()));
+        powCombo->setCurrentIndex(0);
+        QCOMPARE(gminaCombo->count(), int(farms::communes(*db, woj[1].code, pow2[0].code).size()));
+        gminaCombo->setCurrentIndex(0);
+        QTest::mouseClick(info->saveButton(), Qt::LeftButton);
+        const auto farm = *farms::findFarm(*db, id);
+        QCOMPARE(farm.idWoj, woj[1].code);
+        QCOMPARE(farm.idPow, pow2[0].code);
+        QCOMPARE(farm.gminaName, gminaCombo->currentText().toStdString());
+    }
+
     void enterMovesToTheNextField()
     {
         addFarm("123456781", "Jan Kowalski");
@@ -400,6 +433,40 @@ private slots:
         QCOMPARE(window->panelSize("Panel1"), QSize(1000, 300));
         for (const char* panel : {"Panel6", "Panel4", "Panel5", "Panel10", "Panel3"})
             QCOMPARE(window->panelSize(panel), MainWindow::designedPanelSize(panel));
+    }
+
+    void registerTabPanelsFollowTheFile()
+    {
+        writeFile(QDir::current().filePath("Options.ini"), panelIni().c_str());
+        open();
+        // A register tab laid out as the fertilization register screen does it.
+        auto* tab = new QSplitter(Qt::Vertical);
+        auto* panel3 = new QWidget;
+        panel3->setObjectName("Panel3");
+        auto* panel6 = new QWidget;
+        panel6->setObjectName("Panel6");
+        tab->addWidget(panel3);
+        tab->addWidget(panel6);
+        auto* panel6Layout = new QVBoxLayout(panel6);
+        panel6Layout->setContentsMargins(0, 0, 0, 0);
+        auto* panel10 = new QSplitter(Qt::Vertical);
+        panel10->setObjectName("Panel10");
+        panel6Layout->addWidget(panel10);
+        auto* panel4 = new QWidget;
+        panel4->setObjectName("Panel4");
+        auto* panel5 = new QWidget;
+        panel5->setObjectName("Panel5");
+        panel10->addWidget(panel4);
+        panel10->addWidget(panel5);
+        window->setTabWidget(MainWindow::RegisterTab, tab);
+        window->pageControl()->setCurrentIndex(MainWindow::RegisterTab);
+        QCoreApplication::processEvents();
+        window->restoreLayouts();
+        QCoreApplication::processEvents();
+        // Panel3 takes half of the tab; the dose lists share the lower area.
+        QVERIFY(qAbs(panel3->height() - tab->height() / 2) <= tab->handleWidth());
+        QVERIFY(qAbs(panel5->height() - panel6->height() / 2) <= panel10->handleWidth() + 1);
+        QVERIFY(qAbs(panel4->height() - (panel6->height() / 2 - 5)) <= panel10->handleWidth() + 6);
     }
 
     void panelSizesAreWrittenAtClose()
