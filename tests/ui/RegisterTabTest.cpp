@@ -2,9 +2,13 @@
 
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/plan/DoseForms.h"
 #include "ui/plan/RegisterTab.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace azotrix;
@@ -81,6 +85,46 @@ private slots:
         tab.recalcAll();
         QVERIFY(!db::isNull(f.db->scalar("select Field_2 from t_plan_nawozovy where id = ?1", {parcel})));
         QVERIFY(tab.grid()->model()->value(0, "Field_2").isValid());
+    }
+
+    void addingAndDeletingANaturalDoseUpdatesParcelAndBalance()
+    {
+        test::PlanFixture f;
+        const auto parcel = f.addParcel("A", 2.0, 2.0);
+        f.db->exec("insert into t_list_natural (id, id_info, id_year, name, id_group_ob_przed, col_natural, "
+                   "col_Azot_tn, J, W, saldo) values (1101, ?1, ?2, 'Obornik bydlęcy', 3, 100, 5, 0.3, 0.5, 100)",
+                   {f.farm, f.year});
+        RegisterTab tab(*f.db, f.current);
+        QCOMPARE(tab.grid()->currentKey().toLongLong(), parcel);
+
+        // The dose form opens modally: fill it in and save it from inside its event loop.
+        bool formSeen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<NaturalDoseForm*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            formSeen = true;
+            auto* term = form->findChild<QComboBox*>("termComboBox");
+            term->setCurrentIndex(term->findData(2));
+            form->findChild<QComboBox*>("fertilizerComboBox")->setCurrentIndex(0);
+            form->findChild<QLineEdit*>("quantityEdit")->setText(QStringLiteral("10"));
+            QTest::mouseClick(form->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+            if (form->isVisible())
+                form->reject();
+        });
+        QTest::mouseClick(tab.findChild<QPushButton*>("addNaturalDoseButton"), Qt::LeftButton);
+        QVERIFY(formSeen);
+        QCOMPARE(tab.naturalDoseGrid()->rowCount(), 1);
+        // 10 t/ha x 5 kg N/t on the register row; 10 t/ha x 2 ha used from the fertilizer's 100 t.
+        QCOMPARE(tab.grid()->model()->value(0, "Daw_nn_N_all").toDouble(), 50.0);
+        QCOMPARE(db::toNumber(f.db->scalar("select saldo from t_list_natural where id = 1101")), 80.0);
+
+        MessageBox::setNextAnswer(true);
+        QTest::mouseClick(tab.findChild<QPushButton*>("deleteNaturalDoseButton"), Qt::LeftButton);
+        QCOMPARE(MessageBox::lastText(), QStringLiteral("Czy na pewno chcesz usunąć informacje?"));
+        QCOMPARE(tab.naturalDoseGrid()->rowCount(), 0);
+        QCOMPARE(tab.grid()->model()->value(0, "Daw_nn_N_all").toDouble(), 0.0);
+        QCOMPARE(db::toNumber(f.db->scalar("select saldo from t_list_natural where id = 1101")), 100.0);
     }
 
     void dosesFollowTheParcelUnderTheCursor()
