@@ -264,30 +264,6 @@ void RegisterTab::showEvent(QShowEvent* event)
     reload();
 }
 
-QSize RegisterTab::panelSize(const QString& name) const
-{
-    const QWidget* w = findChild<QWidget*>(name);
-    return w ? w->size() : QSize();
-}
-
-void RegisterTab::applyPanelSize(const QString& name, QSize size)
-{
-    // Panel6 and Panel5 are the docked panels: their heights set the splitters; the others fill.
-    if (name == QLatin1String("Panel6")) {
-        const int total = m_mainSplitter->height() > 0 ? m_mainSplitter->height() : 354 + 415;
-        const int lower = qBound(0, size.height(), total);
-        m_mainSplitter->setSizes({total - lower, lower});
-    } else if (name == QLatin1String("Panel5")) {
-        const int total = m_doseSplitter->height() > 0 ? m_doseSplitter->height() : 200 + 213;
-        const int lower = qBound(0, size.height(), total);
-        m_doseSplitter->setSizes({total - lower, lower});
-    } else if (name == QLatin1String("Panel3")) {
-        const int total = m_mainSplitter->height() > 0 ? m_mainSplitter->height() : 354 + 415;
-        const int upper = qBound(0, size.height(), total);
-        m_mainSplitter->setSizes({upper, total - upper});
-    }
-}
-
 void RegisterTab::reload()
 {
     if (!m_farm.context().valid()) {

@@ -4,7 +4,6 @@
 
 #include "db/Database.h"
 
-#include <QSize>
 #include <QWidget>
 
 class QSplitter;
@@ -19,7 +18,8 @@ namespace azotrix::ui::plan {
 // Tab "Rejestr nawożenia": the parcels as the fertilization register (grid DBGrid_rn in Panel3) and,
 // below it in Panel6/Panel10, the natural doses (DBGrid_natural_detail in Panel4) and the mineral
 // doses (DBGrid_mineral_detail in Panel5) of the parcel under the cursor. The cursor is the current
-// farm's parcel, shared with the plan tab through CurrentFarm.
+// farm's parcel, shared with the plan tab through CurrentFarm. Panel3/Panel6 are the two panes of a
+// vertical splitter, Panel4/Panel5 of another, so the main window sizes them as splitter panes.
 class RegisterTab : public QWidget {
     Q_OBJECT
 public:
@@ -28,11 +28,6 @@ public:
     DataGrid* grid() const { return m_grid; }
     DataGrid* naturalDoseGrid() const { return m_naturalGrid; }
     DataGrid* mineralDoseGrid() const { return m_mineralGrid; }
-
-    // Panel sizes for Options.ini (sections Panel3, Panel4, Panel5, Panel6, Panel10). Only the heights
-    // of Panel6 and Panel5 decide the layout; the other panels fill what is left.
-    QSize panelSize(const QString& panel) const;
-    void applyPanelSize(const QString& panel, QSize size);
 
 public slots:
     void reload();
