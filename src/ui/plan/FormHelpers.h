@@ -3,15 +3,11 @@
 #include "plan/PlanScreenQueries.h"
 
 #include <QColor>
-
 #include <QComboBox>
-#include <QObject>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 namespace azotrix::ui::plan {
 
