@@ -1,0 +1,36 @@
+#pragma once
+
+#include "plan/PlanScreenQueries.h"
+
+#include <QColor>
+#include <QComboBox>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace azotrix::ui::plan {
+
+// Fills a combo box with choices (item data = id). With `withEmpty` the first item is an empty
+// entry meaning "none". Selects `current` when given and present, otherwise no item (or the empty one).
+void fillCombo(QComboBox* combo, const std::vector<azotrix::plan::Choice>& choices,
+               std::optional<std::int64_t> current, bool withEmpty = false);
+// The id of the chosen item; nothing for no item or the empty one.
+std::optional<std::int64_t> comboId(const QComboBox* combo);
+// Selects the item with that id (or no item).
+void selectComboId(QComboBox* combo, std::optional<std::int64_t> id);
+
+// A combo box that tells when its list is about to drop down.
+class PopupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+signals:
+    void aboutToShowPopup();
+};
+
+// The green of the date of a dose whose date is the actual date of application.
+inline const QColor kActualDateGreen(39, 115, 11);
+
+} // namespace azotrix::ui::plan

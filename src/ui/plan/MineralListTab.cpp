@@ -1,0 +1,311 @@
+#include "ui/plan/MineralListTab.h"
+
+#include "ui/CurrentFarm.h"
+#include "ui/MessageBox.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/FormNavigation.h"
+#include "ui/plan/FormHelpers.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace azotrix::ui::plan {
+
+namespace qp = azotrix::plan;
+
+MineralListTab::MineralListTab(db::Database& db, CurrentFarm& farm, QWidget* parent, const QString& gridName)
+    : QWidget(parent), m_db(db), m_farm(farm)
+{
+    setObjectName(QStringLiteral("mineralListTab"));
+    setWindowTitle(QStringLiteral(" Nawozy mineralne "));
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("mineralToolBar"));
+    auto button = [&](const char* name, const QString& text) {
+        auto* b = new QToolButton(toolBar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        toolBar->addWidget(b);
+        return b;
+    };
+    auto* addButton = button("addMineralButton", QStringLiteral("Dodać"));
+    auto* deleteButton = button("deleteMineralButton", QStringLiteral("Usunąć"));
+    auto* printButton = button("printButton", QStringLiteral("Raport druku"));
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(gridName);
+    GridColumn percent = GridColumn::number(QStringLiteral("Proc_saldo"), QStringLiteral("% wykorzy- stania"), 80, 2);
+    percent.format = [](const QVariant& v) {
+        return v.isValid() && !v.isNull() ? formatGridNumber(v.toDouble(), 2) + QStringLiteral("%") : QString();
+    };
+    m_grid->setColumns({
+        GridColumn::text(QStringLiteral("Name"), QStringLiteral("Nazwa nawozu"), 180),
+        GridColumn::number(QStringLiteral("N"), QStringLiteral("Poziom|azotu (kg N/100kg)"), 70),
+        GridColumn::number(QStringLiteral("P2O5"), QStringLiteral("Poziom|fosforu (kg/100kg)"), 70),
+        GridColumn::number(QStringLiteral("K20"), QStringLiteral("Poziom|potasu (kg/100kg)"), 70),
+        GridColumn::number(QStringLiteral("Mg"), QStringLiteral("Poziom|magnezu (kg/100kg)"), 70),
+        GridColumn::number(QStringLiteral("CaO"), QStringLiteral("Poziom|wapna (kg/100kg)"), 70),
+        GridColumn::number(QStringLiteral("col"), QStringLiteral("Ilość nawozu mineralnego (kg)"), 90).sum(),
+        GridColumn::number(QStringLiteral("col_inv"), QStringLiteral("Poprzednio używany (kg)"), 90).sum(),
+        percent,
+        GridColumn::number(QStringLiteral("saldo"), QStringLiteral("Resztki nawozu (kg)"), 90).sum(),
+        GridColumn::number(QStringLiteral("price"), QStringLiteral("Cena"), 70).hiddenColumn(),
+        GridColumn::text(QStringLiteral("data_buy"), QStringLiteral("Data zakupu"), 80).hiddenColumn(),
+        GridColumn::text(QStringLiteral("saller_name"), QStringLiteral("Sprzedawca"), 120).hiddenColumn(),
+        GridColumn::integer(QStringLiteral("id"), QStringLiteral("id")).hiddenColumn(),
+    });
+    m_grid->setKeyField(QStringLiteral("id"));
+    m_grid->setReadOnly(true);
+    m_grid->setRowSelection(true);
+    m_grid->setTitleLines(3);
+    m_grid->setFooterVisible(true);
+    m_grid->model()->setCellStyler(
+        [](int, const QString& field, const GridRow& row) { return balanceCellStyle(field, row); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_grid, 1);
+
+    connect(addButton, &QToolButton::clicked, this, &MineralListTab::addFertilizer);
+    connect(deleteButton, &QToolButton::clicked, this, &MineralListTab::deleteFertilizer);
+    connect(printButton, &QToolButton::clicked, this, &MineralListTab::printRequested);
+    connect(m_grid, &DataGrid::cellDoubleClicked, this, [this] { editFertilizer(); });
+    connect(&m_farm, &CurrentFarm::changed, this, &MineralListTab::reload);
+    reload();
+}
+
+FarmYear MineralListTab::farmYear() const { return {m_farm.farmId(), m_farm.yearId()}; }
+
+void MineralListTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reload();
+}
+
+void MineralListTab::reload()
+{
+    if (!m_farm.context().valid()) {
+        m_grid->setRows({});
+        return;
+    }
+    try {
+        QVector<GridRow> rows;
+        for (const auto& f : qp::listMineralFertilizers(m_db, m_farm.farmId(), m_farm.yearId()))
+            rows.push_back(mineralFertilizerGridRow(f));
+        m_grid->setRows(rows);
+    } catch (const std::exception& e) {
+        MessageBox::critical(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    m_grid->refreshFooter();
+}
+
+void MineralListTab::addFertilizer()
+{
+    if (!m_farm.context().valid())
+        return;
+    MineralFertilizerForm form(m_db, farmYear(), 0, this);
+    if (form.exec() == QDialog::Accepted) {
+        reload();
+        m_grid->selectKey(QVariant::fromValue<qlonglong>(form.fertilizerId()));
+        emit fertilizersChanged();
+    }
+}
+
+void MineralListTab::editFertilizer()
+{
+    const std::int64_t id = m_grid->currentKey().toLongLong();
+    if (id <= 0)
+        return;
+    MineralFertilizerForm form(m_db, farmYear(), id, this);
+    if (form.exec() == QDialog::Accepted) {
+        reload();
+        emit fertilizersChanged();
+    }
+}
+
+void MineralListTab::deleteFertilizer()
+{
+    const std::int64_t id = m_grid->currentKey().toLongLong();
+    if (id <= 0)
+        return;
+    if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć informacje?")))
+        return;
+    try {
+        qp::delete_nm(m_db, id);
+    } catch (const std::exception& e) {
+        MessageBox::warning(this, QString::fromUtf8(e.what()));
+    }
+    reload();
+    emit fertilizersChanged();
+}
+
+// --- form -------------------------------------------------------------------------------------
+
+MineralFertilizerForm::MineralFertilizerForm(db::Database& db, FarmYear farmYear, std::int64_t id,
+                                             QWidget* parent)
+    : QDialog(parent), m_db(db), m_farmYear(farmYear), m_id(id)
+{
+    setObjectName(QStringLiteral("MineralFertilizerForm"));
+    setWindowTitle(QStringLiteral("Nawozy mineralne"));
+    setModal(true);
+
+    m_name = new QComboBox(this);
+    m_name->setObjectName(QStringLiteral("nameComboBox"));
+    m_name->setEditable(true);
+    m_name->setInsertPolicy(QComboBox::NoInsert);
+    m_name->setMinimumWidth(300);
+    auto lineEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    m_n = lineEdit("nEdit");
+    m_k2o = lineEdit("k2oEdit");
+    m_mg = lineEdit("mgEdit");
+    m_p2o5 = lineEdit("p2o5Edit");
+    m_cao = lineEdit("caoEdit");
+    m_quantity = lineEdit("quantityEdit");
+    m_price = lineEdit("priceEdit");
+    m_dateBought = new QDateEdit(QDate::currentDate(), this);
+    m_dateBought->setObjectName(QStringLiteral("dateBoughtEdit"));
+    m_dateBought->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dateBought->setCalendarPopup(true);
+    m_seller = lineEdit("sellerEdit");
+    m_saveButton = new QPushButton(QStringLiteral("Zapisz i zamknij"), this);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setAutoDefault(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Nazwa mineralnego nawozu"), m_name);
+    form->addRow(QStringLiteral("Poziom azotu (kg N/100kg)"), m_n);
+    form->addRow(QStringLiteral("Poziom potasu (kg K2O/100kg)"), m_k2o);
+    form->addRow(QStringLiteral("Poziom magnezu (kg Mg/100kg)"), m_mg);
+    form->addRow(QStringLiteral("Poziom fosforu (kg P2O5/100kg)"), m_p2o5);
+    form->addRow(QStringLiteral("Poziom wapna (kg CaO/100kg)"), m_cao);
+    form->addRow(QStringLiteral("Ilość nawozu mineralnego (kg)"), m_quantity);
+    form->addRow(QStringLiteral("Cena"), m_price);
+    form->addRow(QStringLiteral("Data zakupu"), m_dateBought);
+    form->addRow(QStringLiteral("Sprzedawca"), m_seller);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    load();
+    connect(m_name, &QComboBox::activated, this, &MineralFertilizerForm::catalogueNameChosen);
+    connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!m_loading && text.isEmpty())
+            for (QLineEdit* e : {m_n, m_k2o, m_mg, m_p2o5, m_cao})
+                e->clear();
+        updateSaveButton();
+    });
+    connect(m_quantity, &QLineEdit::textChanged, this, &MineralFertilizerForm::updateSaveButton);
+    connect(m_saveButton, &QPushButton::clicked, this, &MineralFertilizerForm::save);
+    installEnterNavigation(this);
+}
+
+void MineralFertilizerForm::load()
+{
+    m_loading = true;
+    std::vector<qp::Choice> catalogue;
+    for (const auto& entry : qp::mineralCatalogue(m_db))
+        catalogue.push_back({entry.id, entry.name});
+    fillCombo(m_name, catalogue, std::nullopt);
+    m_name->setCurrentIndex(-1);
+    m_name->setEditText(QString());
+    std::optional<qp::MineralFertilizer> stored;
+    if (m_id > 0)
+        stored = qp::loadMineralFertilizer(m_db, m_id);
+    m_loaded = stored ? *stored : qp::add_nm(m_farmYear.farmId, m_farmYear.yearId);
+    const qp::MineralFertilizer& f = m_loaded;
+    m_name->setEditText(QString::fromStdString(f.Name));
+    m_n->setText(numberText(f.N));
+    m_k2o->setText(numberText(f.K20));
+    m_mg->setText(numberText(f.Mg));
+    m_p2o5->setText(numberText(f.P2O5));
+    m_cao->setText(numberText(f.CaO));
+    m_quantity->setText(numberText(f.col));
+    m_price->setText(numberText(f.price));
+    const QDate bought = QDate::fromString(QString::fromStdString(f.data_buy), QStringLiteral("dd.MM.yyyy"));
+    if (bought.isValid())
+        m_dateBought->setDate(bought);
+    m_seller->setText(QString::fromStdString(f.saller_name));
+    m_loading = false;
+    updateSaveButton();
+}
+
+void MineralFertilizerForm::catalogueNameChosen()
+{
+    const auto id = comboId(m_name);
+    if (!id)
+        return;
+    qp::MineralFertilizer picked = m_loaded;
+    qp::pickMineralCatalogue(m_db, *id, picked);
+    m_n->setText(numberText(picked.N));
+    m_k2o->setText(numberText(picked.K20));
+    m_mg->setText(numberText(picked.Mg));
+    m_p2o5->setText(numberText(picked.P2O5));
+    m_cao->setText(numberText(picked.CaO));
+    updateSaveButton();
+}
+
+void MineralFertilizerForm::updateSaveButton()
+{
+    m_saveButton->setEnabled(!m_name->currentText().trimmed().isEmpty()
+                             && !m_quantity->text().trimmed().isEmpty());
+}
+
+void MineralFertilizerForm::save()
+{
+    if (!m_saveButton->isEnabled())
+        return;
+    qp::MineralFertilizer f = m_loaded;
+    f.Name = m_name->currentText().trimmed().toStdString();
+    struct NumberField {
+        QLineEdit* edit;
+        std::optional<double>* target;
+    };
+    for (NumberField n : {NumberField{m_n, &f.N}, NumberField{m_k2o, &f.K20}, NumberField{m_mg, &f.Mg},
+                          NumberField{m_p2o5, &f.P2O5}, NumberField{m_cao, &f.CaO}, NumberField{m_quantity, &f.col},
+                          NumberField{m_price, &f.price}}) {
+        const QString text = n.edit->text().trimmed();
+        if (text.isEmpty()) {
+            n.target->reset();
+            continue;
+        }
+        *n.target = fieldNumber(text);
+        if (!*n.target) {
+            MessageBox::warning(this, notANumberMessage(n.edit->text()));
+            n.edit->setFocus();
+            return;
+        }
+    }
+    f.data_buy = m_dateBought->date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    f.saller_name = m_seller->text().toStdString();
+    try {
+        const qp::MineralSaveResult result = qp::save_nm(m_db, f);
+        m_id = result.id;
+        f.id = result.id;
+        if (result.askAddToCatalogue
+            && MessageBox::question(this, QString::fromUtf8(qp::kAddToMineralCatalogueQuestion)))
+            qp::addMineralToCatalogue(m_db, f);
+    } catch (const std::exception& e) {
+        MessageBox::warning(this, QString::fromUtf8(e.what()));
+        if (m_id <= 0)
+            return;
+    }
+    accept();
+}
+
+} // namespace azotrix::ui::plan
