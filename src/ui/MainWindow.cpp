@@ -4,11 +4,20 @@
 #include "farms/Farms.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/contracts/ContractsWidget.h"
 #include "ui/farms/FarmDialogs.h"
 #include "ui/farms/FarmInfoTab.h"
 #include "ui/farms/FarmRegisterPanel.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FormNavigation.h"
+#include "ui/herd/CoefficientCatalogDialog.h"
+#include "ui/herd/HerdTab.h"
+#include "ui/natural/NaturalListWidget.h"
+#include "ui/plan/MineralListTab.h"
+#include "ui/plan/PlanTab.h"
+#include "ui/plan/RegisterTab.h"
+#include "ui/reports/ReportActions.h"
+#include "ui/storage/StorageTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +160,7 @@ MainWindow::MainWindow(db::Database* database, QWidget* parent)
                                            "Plan nawożenia", "Rejestr nawożenia"};
     for (int t = 0; t < TabCount; ++t)
         m_pages->addTab(createTab(static_cast<Tab>(t)), QString::fromUtf8(titles[t]));
+    connectScreens();
     buildMenus();
 
     connect(m_register, &FarmRegisterPanel::currentFarmChanged, this, &MainWindow::selectCurrentFarm);
@@ -179,13 +189,27 @@ QWidget* MainWindow::createTab(Tab tab)
         m_info = new FarmInfoTab(m_db, this);
         return m_info;
     case HerdTab:
-        return notAvailable(QStringLiteral("Obrót stada"));
-    case FertilizersTab:
-        return notAvailable(QStringLiteral("Nawozy w gospodarstwie"));
+        m_herd = new ui::HerdTab(m_db, *m_currentFarm, this);
+        return m_herd;
+    case FertilizersTab: {
+        auto* inner = new QTabWidget(this);
+        inner->setObjectName(QStringLiteral("fertilizerPages"));
+        m_naturalList = new NaturalListWidget(m_db, *m_currentFarm, inner);
+        m_mineralList = new plan::MineralListTab(m_db, *m_currentFarm, inner);
+        m_storage = new StorageTab(m_db, *m_currentFarm, inner);
+        m_contracts = new ContractsWidget(m_db, *m_currentFarm, inner);
+        inner->addTab(m_naturalList, QStringLiteral(" Nawozy naturalne "));
+        inner->addTab(m_mineralList, QStringLiteral(" Nawozy mineralne "));
+        inner->addTab(m_storage, QStringLiteral("Składowanie nawozów naturalnych"));
+        inner->addTab(m_contracts, QStringLiteral("Umowy zbycia nawozów naturalnych"));
+        return inner;
+    }
     case PlanTab:
-        return notAvailable(QStringLiteral("Plan nawożenia"));
+        m_plan = new plan::PlanTab(m_db, *m_currentFarm, this);
+        return m_plan;
     case RegisterTab:
-        return notAvailable(QStringLiteral("Rejestr nawożenia"));
+        m_registerTab = new plan::RegisterTab(m_db, *m_currentFarm, this);
+        return m_registerTab;
     case TabCount:
         break;
     }
@@ -218,6 +242,47 @@ void MainWindow::setTabWidget(Tab tab, QWidget* widget)
 
 void MainWindow::notYetAvailable() { MessageBox::information(this, kNotAvailable); }
 
+// How the screens keep each other up to date, and the commands whose windows they do not own.
+void MainWindow::connectScreens()
+{
+    connect(m_herd, &ui::HerdTab::herdChanged, m_storage, &StorageTab::herdChanged);
+    connect(m_herd, &ui::HerdTab::importRequested, this, &MainWindow::notYetAvailable);
+
+    connect(m_contracts, &ContractsWidget::balancesChanged, m_naturalList, &NaturalListWidget::reload);
+    connect(m_naturalList, &NaturalListWidget::storageRecalcEnabled, m_storage, &StorageTab::herdChanged);
+    connect(m_naturalList, &NaturalListWidget::listChanged, m_registerTab, &plan::RegisterTab::reload);
+    connect(m_naturalList, &NaturalListWidget::registerTabRequested, this, [this] {
+        m_registerTab->reload();
+        m_pages->setCurrentIndex(RegisterTab);
+    });
+    connect(m_mineralList, &plan::MineralListTab::fertilizersChanged, m_registerTab, &plan::RegisterTab::reload);
+    connect(m_mineralList, &plan::MineralListTab::printRequested, this, [this] {
+        printReportForParcel(this, m_db, "Raport_PZS", currentOrFirstParcel(m_db, *m_currentFarm));
+    });
+
+    connect(m_plan, &plan::PlanTab::parcelsChanged, m_registerTab, &plan::RegisterTab::reload);
+    connect(m_plan, &plan::PlanTab::orderChanged, m_registerTab, &plan::RegisterTab::setOrder);
+    connect(m_registerTab, &plan::RegisterTab::parcelsChanged, m_plan, &plan::PlanTab::reload);
+    connect(m_plan, &plan::PlanTab::printRequested, this, [this] {
+        printReportForParcel(this, m_db, "plan", currentOrFirstParcel(m_db, *m_currentFarm));
+    });
+    connect(m_registerTab, &plan::RegisterTab::printRequested, this, [this] {
+        printReportForParcel(this, m_db, "Rejestr", currentOrFirstParcel(m_db, *m_currentFarm));
+    });
+    connect(m_registerTab, &plan::RegisterTab::elementRegisterRequested, this, [this](const QString& name) {
+        static const QMap<QString, std::string> reportOf{{QStringLiteral("Rejestr fosforu"), "Rejestr_F"},
+                                                         {QStringLiteral("Rejestr potasu"), "Rejestr_P"},
+                                                         {QStringLiteral("Rejestr magnezu"), "Rejestr_M"},
+                                                         {QStringLiteral("Rejestr wapna"), "Rejestr_W"}};
+        if (reportOf.contains(name))
+            printReport(this, m_db, reportOf.value(name), m_currentFarm->farmId(), m_currentFarm->yearId());
+    });
+    for (auto request : {&plan::PlanTab::importCsvRequested, &plan::PlanTab::bulkChangeRequested})
+        connect(m_plan, request, this, &MainWindow::notYetAvailable);
+    for (auto request : {&plan::RegisterTab::importPracticeRequested, &plan::RegisterTab::bulkChangeRequested})
+        connect(m_registerTab, request, this, &MainWindow::notYetAvailable);
+}
+
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
@@ -245,12 +310,19 @@ void MainWindow::buildMenus()
     for (const auto& c : catalogues) {
         QAction* action = m_catalogues->addAction(QString::fromUtf8(c[1]));
         action->setObjectName(QString::fromLatin1(c[0]));
-        connect(action, &QAction::triggered, this, &MainWindow::notYetAvailable);
+        if (action->objectName() == QLatin1String("coefficientCatalogueAction"))
+            connect(action, &QAction::triggered, this, [this] {
+                CoefficientCatalogDialog dialog(m_db, this);
+                dialog.exec();
+            });
+        else
+            connect(action, &QAction::triggered, this, &MainWindow::notYetAvailable);
     }
 
     m_printAction = menuBar()->addAction(QStringLiteral("Wydruki"));
     m_printAction->setObjectName(QStringLiteral("printAction"));
-    connect(m_printAction, &QAction::triggered, this, &MainWindow::notYetAvailable);
+    connect(m_printAction, &QAction::triggered, this,
+            [this] { showPrintList(this, m_db, m_currentFarm->farmId()); });
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("Opcje"));
     m_aboutAction = options->addAction(QStringLiteral("O programie"));
@@ -435,13 +507,17 @@ void MainWindow::changeEvent(QEvent* event)
 // takes half of the lower area (Panel6) minus 5 pixels and the mineral-dose list (Panel5) the other half.
 void MainWindow::watchPanels()
 {
-    if (auto* panel3 = findChild<QWidget*>(QStringLiteral("Panel3")))
-        panel3->installEventFilter(this);
+    // Panel6 is watched too: its height settles only after the tab's layout has run.
+    for (const char* name : {"Panel3", "Panel6"})
+        if (auto* panel = findChild<QWidget*>(QLatin1String(name)))
+            panel->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Panel3") && !m_splittingRegister) {
+    const bool registerPanel =
+        watched->objectName() == QLatin1String("Panel3") || watched->objectName() == QLatin1String("Panel6");
+    if (event->type() == QEvent::Resize && registerPanel && !m_splittingRegister) {
         m_splittingRegister = true;
         const int half = panelSize(QStringLiteral("Panel6")).height() / 2;
         applyPanelSize(QStringLiteral("Panel4"), QSize(panelSize(QStringLiteral("Panel4")).width(), half - 5));

@@ -22,8 +22,17 @@ namespace azotrix::ui {
 
 class CurrentFarm;
 class DataGrid;
+class ContractsWidget;
 class FarmInfoTab;
 class FarmRegisterPanel;
+class HerdTab;
+class NaturalListWidget;
+class StorageTab;
+namespace plan {
+class MineralListTab;
+class PlanTab;
+class RegisterTab;
+} // namespace plan
 
 // Support address shown in the about box.
 inline constexpr const char* kSupportAddress = "pomoc@azotrix.pl";
@@ -104,12 +113,20 @@ private:
     void applyPanelSize(const QString& panel, QSize size);
     bool askAboutUnsavedInfo();
     void notYetAvailable();
+    void connectScreens();
     void watchPanels();
 
     db::Database& m_db;
     CurrentFarm* m_currentFarm;
     FarmRegisterPanel* m_register = nullptr;
     FarmInfoTab* m_info = nullptr;
+    ui::HerdTab* m_herd = nullptr;
+    NaturalListWidget* m_naturalList = nullptr;
+    plan::MineralListTab* m_mineralList = nullptr;
+    StorageTab* m_storage = nullptr;
+    ContractsWidget* m_contracts = nullptr;
+    plan::PlanTab* m_plan = nullptr;
+    plan::RegisterTab* m_registerTab = nullptr;
     QWidget* m_workingArea = nullptr;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_title = nullptr;

@@ -439,34 +439,29 @@ private slots:
     {
         writeFile(QDir::current().filePath("Options.ini"), panelIni().c_str());
         open();
-        // A register tab laid out as the fertilization register screen does it.
-        auto* tab = new QSplitter(Qt::Vertical);
-        auto* panel3 = new QWidget;
-        panel3->setObjectName("Panel3");
-        auto* panel6 = new QWidget;
-        panel6->setObjectName("Panel6");
-        tab->addWidget(panel3);
-        tab->addWidget(panel6);
-        auto* panel6Layout = new QVBoxLayout(panel6);
-        panel6Layout->setContentsMargins(0, 0, 0, 0);
-        auto* panel10 = new QSplitter(Qt::Vertical);
-        panel10->setObjectName("Panel10");
-        panel6Layout->addWidget(panel10);
-        auto* panel4 = new QWidget;
-        panel4->setObjectName("Panel4");
-        auto* panel5 = new QWidget;
-        panel5->setObjectName("Panel5");
-        panel10->addWidget(panel4);
-        panel10->addWidget(panel5);
-        window->setTabWidget(MainWindow::RegisterTab, tab);
+        // The register tab's upper area and the two dose lists below it.
+        auto* panel3 = window->findChild<QWidget*>("Panel3");
+        auto* panel6 = window->findChild<QWidget*>("Panel6");
+        auto* panel10 = window->findChild<QWidget*>("Panel10");
+        auto* panel4 = window->findChild<QWidget*>("Panel4");
+        auto* panel5 = window->findChild<QWidget*>("Panel5");
+        QVERIFY(panel3 && panel6 && panel10 && panel4 && panel5);
+        auto* tab = qobject_cast<QSplitter*>(panel3->parentWidget());
+        auto* doseSplitter = qobject_cast<QSplitter*>(panel4->parentWidget());
+        QVERIFY(tab && doseSplitter);
         window->pageControl()->setCurrentIndex(MainWindow::RegisterTab);
         QCoreApplication::processEvents();
         window->restoreLayouts();
         QCoreApplication::processEvents();
         // Panel3 takes half of the tab; the dose lists share the lower area.
-        QVERIFY(qAbs(panel3->height() - tab->height() / 2) <= tab->handleWidth());
-        QVERIFY(qAbs(panel5->height() - panel6->height() / 2) <= panel10->handleWidth() + 1);
-        QVERIFY(qAbs(panel4->height() - (panel6->height() / 2 - 5)) <= panel10->handleWidth() + 6);
+        const int page = window->pageControl()->widget(MainWindow::RegisterTab)->height();
+        QVERIFY2(qAbs(panel3->height() - page / 2) <= tab->handleWidth(),
+                 qPrintable(QStringLiteral("Panel3 %1, page %2").arg(panel3->height()).arg(page)));
+        // The dose lists share the lower area, the mineral one (Panel5) taking the lower half.
+        const QString sizes = QStringLiteral("Panel4 %1, Panel5 %2, Panel6 %3")
+                                  .arg(panel4->height()).arg(panel5->height()).arg(panel6->height());
+        QVERIFY2(qAbs(panel5->height() - panel4->height() - 5) <= doseSplitter->handleWidth() + 1, qPrintable(sizes));
+        QVERIFY2(panel4->height() + panel5->height() <= panel6->height(), qPrintable(sizes));
     }
 
     void panelSizesAreWrittenAtClose()

@@ -3,6 +3,7 @@
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
 
 #include <QAction>
@@ -189,7 +190,6 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     m_saveButton->setObjectName("saveButton");
     m_savePrintButton = new QPushButton("Zapisz i otwórz umowę do druku", this);
     m_savePrintButton->setObjectName("savePrintButton");
-    m_savePrintButton->setEnabled(false); // printing comes with the reports
     for (auto* b : {m_saveButton, m_savePrintButton})
         b->setAutoDefault(false);
     buttons->addStretch();
@@ -197,6 +197,10 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     buttons->addWidget(m_saveButton);
     layout->addLayout(buttons);
     connect(m_saveButton, &QPushButton::clicked, this, &ContractDialog::saveAndClose);
+    connect(m_savePrintButton, &QPushButton::clicked, this, [this] {
+        if (saveContract())
+            printContract(this, m_db, m_contract.id, m_farm.farmId(), m_farm.yearId(), false);
+    });
 
     try {
         const auto seller = contracts::seller(m_db, m_farm.farmId());

@@ -4,6 +4,7 @@
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/reports/ReportActions.h"
 #include "ui/contracts/ContractDialog.h"
 #include "ui/grid/DataGrid.h"
 
@@ -49,10 +50,13 @@ ContractsWidget::ContractsWidget(db::Database& db, CurrentFarm& farm, QWidget* p
     m_addButton = toolButton(this, "addButton", "Dodać", QStyle::SP_FileDialogNewFolder);
     m_deleteButton = toolButton(this, "deleteButton", "Usunąć", QStyle::SP_TrashIcon);
     m_printButton = toolButton(this, "printButton", "Drukowanie umowy", QStyle::SP_FileIcon);
-    m_printButton->setEnabled(false); // printing comes with the reports
     for (auto* b : {first, prior, next, last, post, cancel, refresh})
         bar->addWidget(b);
     bar->addSpacing(12);
+    connect(m_printButton, &QToolButton::clicked, this, [this] {
+        const QVariant key = m_grid->currentKey();
+        printContract(this, m_db, key.isValid() ? key.toLongLong() : 0, m_farm.farmId(), m_farm.yearId());
+    });
     for (auto* b : {m_addButton, m_deleteButton, m_printButton})
         bar->addWidget(b);
     bar->addStretch();

@@ -1,6 +1,7 @@
 #include "ui/farms/FarmInfoTab.h"
 
 #include "ui/MessageBox.h"
+#include "ui/reports/ReportActions.h"
 #include "ui/farms/FarmDialogs.h"
 #include "ui/grid/FormNavigation.h"
 
@@ -121,8 +122,9 @@ FarmInfoTab::FarmInfoTab(db::Database& db, QWidget* parent) : QWidget(parent), m
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     m_printTitleButton = new QPushButton(QStringLiteral("Wydrukuj stronę tytułową planu nawozów"), this);
     m_printTitleButton->setObjectName(QStringLiteral("printTitleButton"));
-    m_printTitleButton->setEnabled(false);
-    m_printTitleButton->setToolTip(QStringLiteral("Wydruki nie są jeszcze dostępne."));
+    connect(m_printTitleButton, &QPushButton::clicked, this, [this] {
+        printReport(this, m_db, "title", m_stored ? m_stored->id : 0, m_stored ? m_stored->idYear : 0);
+    });
 
     auto* master = new QGroupBox(this);
     auto* form = new QFormLayout(master);

@@ -5,6 +5,7 @@
 #include "herd/ManureProduction.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/herd/CoefficientCatalogDialog.h"
 #include "ui/herd/FarmCoefficientsDialog.h"
@@ -88,10 +89,14 @@ HerdTab::HerdTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
                                  QStyle::SP_FileDialogDetailedView);
     m_printButton = toolButton(this, QStringLiteral("printButton"),
                                QStringLiteral("Drukowanie raportu PRODUKCJA ZWIERZĘCA"), QStyle::SP_DialogSaveButton);
-    m_printButton->setEnabled(false);
     auto* coefficients = toolButton(this, QStringLiteral("farmCoefficientsButton"),
                                     QStringLiteral("Przewodnik po stosowaniu stężenia azotu według klienta"),
                                     QStyle::SP_FileDialogInfoView);
+    connect(m_printButton, &QToolButton::clicked, this, [this] {
+        const int row = m_grid->currentRow();
+        const std::int64_t id = row >= 0 && row < m_entries.size() ? m_entries[row].row.id : 0;
+        printReportForHerdRow(this, m_db, id);
+    });
     for (QToolButton* button : {add, remove, load, import, catalogue, m_printButton, coefficients})
         toolbar->addWidget(button);
     toolbar->addSpacing(16);

@@ -29,10 +29,10 @@ public:
     // True when an existing entry was saved (the caller offers to recalculate the register).
     bool wasEdited() const { return m_edited; }
     std::int64_t savedId() const { return m_savedId; }
-    plan::NaturalFertilizer form() const;
+    azotrix::plan::NaturalFertilizer form() const;
 
 private:
-    void showForm(const plan::NaturalFertilizer& form);
+    void showForm(const azotrix::plan::NaturalFertilizer& form);
     void catalogueChosen(int index);
     void updateSaveButton();
     void save();
@@ -40,7 +40,7 @@ private:
 
     db::Database& m_db;
     CurrentFarm& m_farm;
-    plan::NaturalFertilizer m_form;
+    azotrix::plan::NaturalFertilizer m_form;
     std::int64_t m_savedRowId = 0;
     std::int64_t m_savedId = 0;
     bool m_edited = false;

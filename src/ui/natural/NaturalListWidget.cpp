@@ -5,6 +5,7 @@
 #include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/natural/NaturalFertilizerDialog.h"
 
@@ -96,7 +97,8 @@ NaturalListWidget::NaturalListWidget(db::Database& db, CurrentFarm& farm, QWidge
                              QStyle::SP_FileDialogNewFolder);
     m_deleteButton = toolButton(this, "deleteButton", "Usunąć", "Usunąć", QStyle::SP_TrashIcon);
     m_printButton = toolButton(this, "printButton", QString(), "Drukowanie raportu", QStyle::SP_FileIcon);
-    m_printButton->setEnabled(false); // printouts come with the reports
+    connect(m_printButton, &QToolButton::clicked, this,
+            [this] { printReportForParcel(this, m_db, "Raport_PZS", currentOrFirstParcel(m_db, m_farm)); });
     for (auto* b : {m_generateButton, m_addButton, m_deleteButton, m_printButton})
         bar->addWidget(b);
     bar->addStretch();

@@ -1,7 +1,9 @@
 #include "ui/reports/ReportActions.h"
 
 #include "db/Error.h"
+#include "plan/Requirements.h"
 #include "reports/Runner.h"
+#include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/PreviewDialog.h"
 #include "ui/reports/PrintListDialog.h"
@@ -127,6 +129,20 @@ void showPrintList(QWidget* parent, db::Database& db, std::int64_t farmId)
         dialog.exec();
     } catch (const std::exception& e) {
         MessageBox::critical(parent, QString::fromStdString(e.what()));
+    }
+}
+
+std::int64_t currentOrFirstParcel(db::Database& db, const CurrentFarm& farm)
+{
+    if (farm.parcelId() > 0)
+        return farm.parcelId();
+    if (!farm.context().valid())
+        return 0;
+    try {
+        const auto ids = azotrix::plan::parcelIds(db, farm.farmId(), farm.yearId());
+        return ids.empty() ? 0 : ids.front();
+    } catch (const std::exception&) {
+        return 0;
     }
 }
 

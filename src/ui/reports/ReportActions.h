@@ -13,6 +13,8 @@ class QWidget;
 // "Błąd żądania" / "Raport jest pusty" or the preview, and shows any error in a message box.
 namespace azotrix::ui {
 
+class CurrentFarm;
+
 // open_report with explicit ids (the current farm register row: title, Rejestr_F/P/M/W, Plita).
 // For "Rejestr" the plausibility question "Wydruk zawiera błąd. Nadal wydrukować?" is asked first.
 // Templates that ask for a report date get the "Ustaw datę wygenerowania raportu" dialog.
@@ -27,6 +29,10 @@ bool printReportForHerdRow(QWidget* parent, db::Database& db, std::int64_t herdR
 // file (checkStatement = true); "Zapisz i otwórz umowę do druku" does not.
 bool printContract(QWidget* parent, db::Database& db, std::int64_t contractId, std::int64_t farmId,
                    std::int64_t yearId, bool checkStatement = true);
+
+// The parcel a "current plan parcel" print command takes its ids from: the current parcel, or the
+// farm's first parcel of the year when no parcel has been chosen yet (0 when the farm has none).
+std::int64_t currentOrFirstParcel(db::Database& db, const CurrentFarm& farm);
 
 // The printout list "Wydruki" (modal) for the farm.
 void showPrintList(QWidget* parent, db::Database& db, std::int64_t farmId);

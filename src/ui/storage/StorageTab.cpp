@@ -4,6 +4,7 @@
 #include "db/Numbers.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/reports/ReportActions.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -144,12 +145,15 @@ StorageTab::StorageTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     m_reportButton = new QPushButton(QStringLiteral("Raport"), content);
     m_reportButton->setObjectName(QStringLiteral("reportButton"));
     m_reportButton->setToolTip(QStringLiteral("Wymiary zbiorników/płyt na nawozy naturalnych"));
-    m_reportButton->setEnabled(false);
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_reportButton);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAndRecalculate(); });
+    connect(m_reportButton, &QPushButton::clicked, this, [this] {
+        if (saveAndRecalculate())
+            printReport(this, m_db, "Plita", m_farm.farmId(), m_farm.yearId());
+    });
 
     auto* results = new QGroupBox(content);
     results->setObjectName(QStringLiteral("resultsBox"));
