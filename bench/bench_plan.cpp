@@ -5,7 +5,11 @@
 //   mode 2  the naive way: every statement composed as text with its values written in, prepared
 //           anew and committed on its own;
 //   mode 3  the naive way on the database as delivered, without the dose indexes that the
-//           program's recalculation creates.
+//           program's recalculation creates;
+//   mode 4  the naive way with SQLite's default rollback journal and full sync, where every
+//           commit waits for the disk (how a program committing each statement usually runs);
+//           this one is so slow that it runs on the first kSlowParcels parcels only and is compared
+//           per parcel.
 #include "db/Database.h"
 #include "db/NewDatabase.h"
 #include "db/Numbers.h"
@@ -29,6 +33,7 @@ using namespace azotrix;
 namespace {
 
 constexpr int kParcels = 500;
+constexpr int kSlowParcels = 20;
 
 test::TempDir& scratch()
 {
@@ -52,11 +57,11 @@ std::vector<std::int64_t> ids(db::Database& db, const std::string& table)
 
 // An encrypted database with the catalogue and one farm of 500 parcels, each with two natural and
 // two mineral doses, made once; with or without the dose indexes.
-Farm makeFarm(bool indexes)
+Farm makeFarm(bool indexes, const char* fileName)
 {
     {
         Farm f;
-        f.path = scratch().file(indexes ? "plan.db" : "plan-noindex.db");
+        f.path = scratch().file(fileName);
         auto db = db::createDatabaseFile(f.path, true);
         db::Transaction tx(*db);
         f.year = db::toInteger(db->scalar("select id from t_year order by cast(year as integer) desc limit 1"));
@@ -109,11 +114,12 @@ Farm makeFarm(bool indexes)
     }
 }
 
-const Farm& bigFarm(bool indexes)
+const Farm& bigFarm(int mode)
 {
-    static const Farm withIndexes = makeFarm(true);
-    static const Farm withoutIndexes = makeFarm(false);
-    return indexes ? withIndexes : withoutIndexes;
+    static const Farm withIndexes = makeFarm(true, "plan.db");
+    static const Farm withoutIndexes = makeFarm(false, "plan-noindex.db");
+    static const Farm rollbackJournal = makeFarm(true, "plan-journal.db");
+    return mode == 3 ? withoutIndexes : mode == 4 ? rollbackJournal : withIndexes;
 }
 
 // The statement text with every ?N replaced by its value as a literal.
@@ -179,18 +185,22 @@ db::Rows runComposed(db::Database& db, const std::string& sql, const std::vector
 
 const char* const kModeNames[] = {"one transaction, prepared once", "each statement committed alone",
                                   "naive: composed text, committed alone",
-                                  "naive, database without dose indexes"};
-std::map<int, double> g_millis;
+                                  "naive, database without dose indexes",
+                                  "naive, rollback journal, full sync"};
+std::map<int, double> g_millisPerParcel;
 
 void BM_RecalcPlan(benchmark::State& state)
 {
     const int mode = static_cast<int>(state.range(0));
-    const Farm& farm = bigFarm(mode != 3);
+    const Farm& farm = bigFarm(mode);
     auto db = db::Database::open(farm.path);
+    if (mode == 4)
+        db->execScript("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
     if (mode >= 2)
         plan::setStatementRunner(runComposed);
     double total = 0;
     int problems = 0;
+    int parcels = kParcels;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (mode == 0) {
@@ -198,18 +208,23 @@ void BM_RecalcPlan(benchmark::State& state)
         } else {
             // Every statement commits alone, as when the procedures run outside a transaction.
             plan::RecalcReport report;
-            for (std::int64_t id : plan::parcelIds(*db, farm.farm, farm.year))
+            auto ids = plan::parcelIds(*db, farm.farm, farm.year);
+            if (mode == 4 && ids.size() > static_cast<size_t>(kSlowParcels))
+                ids.resize(kSlowParcels);
+            parcels = static_cast<int>(ids.size());
+            for (std::int64_t id : ids)
                 plan::recalcParcelSteps(*db, id, report);
             problems = static_cast<int>(report.problems.size());
         }
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     plan::setStatementRunner({});
-    g_millis[mode] = total / static_cast<double>(state.iterations());
-    state.counters["ms/parcel"] = g_millis[mode] / kParcels;
+    g_millisPerParcel[mode] = total / static_cast<double>(state.iterations()) / parcels;
+    state.counters["ms/parcel"] = g_millisPerParcel[mode];
     state.counters["problems"] = problems;
 }
 BENCHMARK(BM_RecalcPlan)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecalcPlan)->ArgName("mode")->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -219,12 +234,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    if (g_millis.count(0)) {
-        std::printf("\nrecalc-plan, %d parcels with 4 doses each (encrypted file, WAL):\n", kParcels);
-        std::printf("  %-40s %12s %12s %8s\n", "", "total", "per parcel", "ratio");
-        for (const auto& [mode, millis] : g_millis)
-            std::printf("  %-40s %9.1f ms %9.3f ms %7.1fx\n", kModeNames[mode], millis, millis / kParcels,
-                        millis / g_millis[0]);
+    if (g_millisPerParcel.count(0)) {
+        std::printf("\nrecalc-plan, %d parcels with 4 doses each (encrypted file; WAL unless said):\n", kParcels);
+        std::printf("  %-40s %12s %12s %8s\n", "", "500 parcels", "per parcel", "ratio");
+        for (const auto& [mode, perParcel] : g_millisPerParcel)
+            std::printf("  %-40s %9.1f ms %9.3f ms %7.1fx\n", kModeNames[mode], perParcel * kParcels, perParcel,
+                        perParcel / g_millisPerParcel[0]);
     }
     benchmark::Shutdown();
     return 0;
