@@ -6,6 +6,7 @@
 #include "db/NewDatabase.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
+#include "farms/FarmRecalculation.h"
 
 #include <algorithm>
 #include <iomanip>
@@ -27,7 +28,13 @@ int initDb(Context& context)
 {
     refuseUnknown(context, {"demo"});
     const bool demo = context.args.flag("demo");
-    auto db = db::createDatabaseFile(context.dbPath, !context.plain, demo);
+    // The demo farm is completed by the program's own recalculations (herd production, fertilizer
+    // lists, storage, plan, balances) in the same transaction as its rows.
+    farms::FarmRecalculationResult recalculation;
+    auto db = demo ? farms::createDemoDatabaseFile(context.dbPath, !context.plain, &recalculation)
+                   : db::createDatabaseFile(context.dbPath, !context.plain, false);
+    for (const auto& warning : recalculation.warnings)
+        context.err << warning << "\n";
     context.out << "Utworzono " << (context.plain ? "nieszyfrowaną" : "zaszyfrowaną") << " bazę danych "
                 << context.dbPath << " (wersja " << db::kSchemaVersion << (demo ? ", z gospodarstwem przykładowym" : "")
                 << ")\n";

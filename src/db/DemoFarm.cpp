@@ -48,14 +48,16 @@ std::int64_t insertDemoFarm(Database& db)
     const std::string autumn = std::to_string(label - 1);
     const std::string spring = std::to_string(label);
 
+    // Address: rural commune Sokoły (TERYT 20 13 08 2), county wysokomazowiecki, voivodeship podlaskie.
     const auto commune = db.queryRow(
         "SELECT id FROM t_Gmina WHERE code_woj = 20 AND code_pow = 13 AND code_gmina = 8 AND code_gmina2 = 2");
+    if (!commune)
+        throw Error::notFound("Brak gminy Sokoły (TERYT 2013082) w tabeli t_Gmina");
     db.exec("INSERT INTO t_info (code_firm, name_firm, adress_firm, code_post, name_post, phone, email, id_woj, "
             "id_pow, id_place, id_year, chk_visible, Ob_mix, Pomiot_mix, Gnca_mix, Odch_mix, Ob_s_view, "
             "chk_full_data, p_os) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 20, 13, ?8, ?9, 1, 0, 0, 0, 0, 0, 1, 0)",
-            {"012345678", "Jan Przykładowy (gospodarstwo przykładowe)", "Kruszewo 15", "18-218", "Sokoły",
-             "+48-600-100-200", "jan.przykladowy@example.pl",
-             commune ? Param(commune->integer("id")) : Param(nullptr), year});
+            {"123456781", "Jan Przykładowy (gospodarstwo przykładowe)", "Kruszewo-Brodowo 15", "18-218", "Sokoły",
+             "+48-600-100-200", "jan.przykladowy@example.pl", commune->integer("id"), year});
     const std::int64_t farm = db.lastInsertId();
 
     // Herd: 40 dairy cows (6-8 thousand litres) on shallow litter, young stock on deep litter.
@@ -84,8 +86,11 @@ std::int64_t insertDemoFarm(Database& db)
                  h.housing == 'p' ? average : 0.0});
     }
 
-    // Natural fertilizers of the farm (kind codes of the catalogue); quantities are those the herd
-    // produces in a year, nitrogen and efficiencies as in the catalogue for dairy cattle.
+    // Natural fertilizers of the farm with the kind codes the list generation gives the herd's streams
+    // (11001 deep litter of the young stock, 12001 and 13001 shallow litter of the cows), so the doses
+    // and the contract line below keep their fertilizer when the list is generated from the herd.
+    // Quantities are what the herd rows above produce in a year, nitrogen and efficiencies as in the
+    // catalogue for dairy cattle.
     struct Natural {
         int id;
         const char* name;
@@ -94,7 +99,7 @@ std::int64_t insertDemoFarm(Database& db)
         double autumn, spring;
     };
     const Natural naturals[] = {
-        {11001, "Obornik z obory głębokiej (Bydło mleczne)", 210, 5, 2.8, 6.5, 1.5, 4.3, 11, 3, 1, 0.3, 0.5},
+        {11001, "Obornik z obory głębokiej (Bydło mleczne)", 184.8, 5, 2.8, 6.5, 1.5, 4.3, 11, 3, 1, 0.3, 0.5},
         {12001, "Obornik z obory płytkiej (Bydło mleczne)", 400, 5, 2.8, 6.5, 1.5, 4.3, 12, 3, 1, 0.3, 0.5},
         {13001, "Gnojówka z obory płytkiej (Bydło mleczne)", 120, 2.6, 0.3, 8.0, 0.4, 0.6, 13, 5, 2, 0.6, 0.7},
     };
@@ -105,7 +110,7 @@ std::int64_t insertDemoFarm(Database& db)
                 {n.id, farm, year, n.name, n.quantity, round2(n.quantity * n.nitrogen), n.nitrogen, n.autumn, n.spring,
                  n.p2o5, n.k2o, n.mg, n.cao, n.kind, n.group, n.type});
 
-    // Mineral fertilizers bought for the year.
+    // Mineral fertilizers bought for the year: a little more than the doses below use.
     struct Mineral {
         const char* name;
         double n, p2o5, k2o, mg, cao, kg, price;
@@ -113,9 +118,9 @@ std::int64_t insertDemoFarm(Database& db)
         const char* seller;
     };
     const Mineral minerals[] = {
-        {"Saletra amonowa 34", 34, 0, 0, 0, 0, 5000, 2.1, "03.03.", "Agro-Handel Sp. z o.o."},
-        {"Polifoska NPK 6-20-30", 6, 20, 30, 0, 0, 4000, 2.6, "20.08.", "Agro-Handel Sp. z o.o."},
-        {"Mocznik 46", 46, 0, 0, 0, 0, 1500, 2.4, "03.03.", "Gminna Spółdzielnia Sokoły"},
+        {"Saletra amonowa 34", 34, 0, 0, 0, 0, 8800, 2.1, "03.03.", "Agro-Handel Sp. z o.o."},
+        {"Polifoska NPK 6-20-30", 6, 20, 30, 0, 0, 7200, 2.6, "20.08.", "Agro-Handel Sp. z o.o."},
+        {"Mocznik 46", 46, 0, 0, 0, 0, 2100, 2.4, "03.03.", "Gminna Spółdzielnia Sokoły"},
     };
     std::int64_t mineralIds[3] = {};
     int m = 0;
@@ -127,7 +132,8 @@ std::int64_t insertDemoFarm(Database& db)
         mineralIds[m++] = db.lastInsertId();
     }
 
-    // Parcels: 60 ha of arable land and meadow.
+    // Parcels: 60 ha of arable land and meadow. The light soils under maize and barley are acid
+    // (pH 5.1-5.5) and need lime, so the calcium the manure brings is set against a real recommendation.
     struct Parcel {
         const char* mark;
         const char* cadastral;
@@ -138,10 +144,10 @@ std::int64_t insertDemoFarm(Database& db)
     };
     const Parcel parcels[] = {
         {"A", "112/3, 113", 15.2, 1, 7.0, 1, 2, 3, 3, 3, 5, 4},   // winter wheat after maize
-        {"B", "98/1", 12.5, 70, 45.0, 2, 2, 3, 2, 3, 5, 1},       // maize for silage
+        {"B", "98/1", 12.5, 70, 45.0, 2, 2, 3, 2, 3, 4, 1},       // maize for silage
         {"C", "140", 10.0, 10, 3.5, 1, 3, 3, 3, 4, 6, 2},         // winter rape
         {"D", "201/2, 202", 14.8, 43, 8.0, 3, 7, 2, 2, 3, 4, 1},  // meadow, three cuts
-        {"E", "77", 7.5, 8, 5.0, 2, 2, 3, 3, 3, 5, 3},            // spring barley
+        {"E", "77", 7.5, 8, 5.0, 2, 2, 3, 3, 3, 4, 3},            // spring barley
     };
     std::int64_t parcelIds[5] = {};
     int p = 0;
@@ -164,17 +170,18 @@ std::int64_t insertDemoFarm(Database& db)
         int term;
         std::string date;
     };
+    // Together with the contract they use almost all of each fertilizer the herd produces.
     const NaturalDose naturalDoses[] = {
-        {1, 12001, 30, 2, "15.04." + spring}, {2, 12001, 20, 1, "25.08." + autumn},
-        {0, 11001, 10, 1, "20.09." + autumn}, {3, 13001, 8, 2, "20.03." + spring},
-        {4, 11001, 15, 2, "25.03." + spring},
+        {1, 12001, 20, 2, "15.04." + spring}, {4, 12001, 12, 2, "25.03." + spring},
+        {2, 11001, 18, 1, "25.08." + autumn}, {3, 13001, 8, 2, "20.03." + spring},
     };
     for (const auto& d : naturalDoses)
         db.exec("INSERT INTO t_plan_nawozovy_natural_detail (id_plan_nawozovy, data_add_natural, id_term, "
                 "id_naw_natural, col_naw_natur_tn, chk_full_data, chk_fact_data) VALUES (?1, ?2, ?3, ?4, ?5, 1, 0)",
                 {parcelIds[d.parcel], d.date, d.term, d.kind, d.perHa});
 
-    // Mineral doses: (parcel, fertilizer, kg per ha, term, date).
+    // Mineral doses: (parcel, fertilizer, kg per ha, term, date). With the natural doses they cover
+    // at most 100 % of each parcel's nitrogen need, so the register shows no error.
     struct MineralDose {
         int parcel;
         int fertilizer;
@@ -183,10 +190,9 @@ std::int64_t insertDemoFarm(Database& db)
         std::string date;
     };
     const MineralDose mineralDoses[] = {
-        {0, 1, 200, 1, "25.09." + autumn}, {0, 0, 250, 2, "10.03." + spring}, {0, 2, 100, 2, "15.04." + spring},
-        {1, 0, 150, 2, "20.04." + spring}, {2, 1, 250, 1, "20.08." + autumn}, {2, 0, 200, 2, "05.03." + spring},
-        {2, 2, 120, 2, "01.04." + spring}, {3, 0, 150, 2, "25.03." + spring}, {4, 1, 200, 2, "25.03." + spring},
-        {4, 0, 100, 2, "15.04." + spring},
+        {0, 1, 200, 1, "25.09." + autumn}, {0, 0, 200, 2, "10.03." + spring}, {0, 2, 80, 2, "15.04." + spring},
+        {1, 0, 150, 2, "20.04." + spring}, {2, 1, 250, 1, "20.08." + autumn}, {2, 0, 150, 2, "05.03." + spring},
+        {2, 2, 80, 2, "01.04." + spring}, {3, 0, 150, 2, "25.03." + spring}, {4, 1, 200, 2, "25.03." + spring},
     };
     for (const auto& d : mineralDoses)
         db.exec("INSERT INTO t_plan_nawozovy_mineral_detail (id_plan_nawozovy, data_add_mineral, id_naw_mineral, "

@@ -11,7 +11,9 @@ namespace azotrix::db {
 // turnover totals and average stock, split over housing systems), five parcels with crops, yields and
 // soils, the farm's natural and mineral fertilizers, natural and mineral doses, a contract with one
 // line and the storage questionnaire. Production, nitrogen, requirement, balance and storage results
-// are left to the recalculations of the herd, plan and storage modules.
+// are left to the recalculations of the herd, plan and storage modules (farms::recalculateFarm, which
+// a new demo database runs right after this). The natural list rows use the kind codes the list
+// generation gives this herd's streams, so doses and the contract keep their fertilizer.
 // Returns the farm's id (t_info.id).
 std::int64_t insertDemoFarm(Database& db);
 

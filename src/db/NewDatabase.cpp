@@ -9,17 +9,21 @@
 
 namespace azotrix::db {
 
-void initializeDatabase(Database& db, bool demo)
+void initializeDatabase(Database& db, bool demo, const DemoCompletion& complete)
 {
     Transaction transaction(db);
     createSchema(db);
     loadCatalogue(db);
-    if (demo)
-        insertDemoFarm(db);
+    if (demo) {
+        const std::int64_t farm = insertDemoFarm(db);
+        if (complete)
+            complete(db, farm, demoYearId(db));
+    }
     transaction.commit();
 }
 
-std::unique_ptr<Database> createDatabaseFile(const std::string& path, bool encrypted, bool demo)
+std::unique_ptr<Database> createDatabaseFile(const std::string& path, bool encrypted, bool demo,
+                                             const DemoCompletion& complete)
 {
     namespace fs = std::filesystem;
     if (fs::exists(path))
@@ -33,7 +37,7 @@ std::unique_ptr<Database> createDatabaseFile(const std::string& path, bool encry
         options.encrypted = encrypted;
         options.create = true;
         auto db = Database::open(path, options);
-        initializeDatabase(*db, demo);
+        initializeDatabase(*db, demo, complete);
         return db;
     } catch (...) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})

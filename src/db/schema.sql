@@ -620,6 +620,11 @@ CREATE TABLE t_plan_nawozovy_mineral_detail (
     col_nm_s_rosl REAL
 );
 
+-- Every per-parcel statement of the plan looks doses up by parcel. Databases made before these
+-- indexes get them at run time (plan::ensurePlanIndexes, same names).
+CREATE INDEX ix_plan_natural_detail_parcel ON t_plan_nawozovy_natural_detail (id_plan_nawozovy);
+CREATE INDEX ix_plan_mineral_detail_parcel ON t_plan_nawozovy_mineral_detail (id_plan_nawozovy);
+
 -- The farm's mineral fertilizers per year; the potassium column is spelled K20.
 CREATE TABLE t_list_mineral_nitr_fert (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -116,7 +116,7 @@ TEST_P(DemoFarmRendering, producesEachReport)
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, DemoFarmRendering,
-    ::testing::Values(RenderCase{"title", {"PLAN NAWOŻENIA", "Jan Przykładowy", "012345678", "60,00"}},
+    ::testing::Values(RenderCase{"title", {"PLAN NAWOŻENIA", "Jan Przykładowy", "123456781", "60,00"}},
                       RenderCase{"ObrotStada", {"OBRÓT STADA", "Krowy (o wyd. mlecz. od 6 do 8 tys. l.)", "RAZEM"}},
                       RenderCase{"plan", {"PLAN NAWOZOWY (pełny)", "112/3, 113", "15,20", "60,00"}},
                       RenderCase{"Rejestr", {"REJESTR NAWOŻENIA", "112/3, 113", "Saletra amonowa 34", "RAZEM działek: 5"}},
