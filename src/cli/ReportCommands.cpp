@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "cli/Output.h"
 
 #include "db/Error.h"
 #include "reports/GuiSession.h"
@@ -10,13 +11,6 @@
 namespace azotrix::cli {
 namespace {
 
-void refuseUnknown(const Context& context, const std::vector<std::string>& known)
-{
-    const auto unknown = context.args.unknown(known);
-    if (!unknown.empty())
-        throw Error::rule("Nieznana opcja --" + unknown.front());
-}
-
 void requireFarm(db::Database& db, long long farmId, long long yearId)
 {
     if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
@@ -27,7 +21,7 @@ void requireFarm(db::Database& db, long long farmId, long long yearId)
 
 int report(Context& context)
 {
-    refuseUnknown(context, {"farm", "year", "pdf"});
+    rejectUnknown(context.args, {"farm", "year", "pdf"});
     if (context.args.positionals().size() != 1)
         throw Error::rule("Podaj nazwę raportu, np. report plan --farm 1 --year 14 --pdf plan.pdf");
     const std::string name = context.args.positionals().front();
@@ -54,7 +48,7 @@ int printList(Context& context)
     std::vector<std::string> known = {"farm", "year", "all", "merge", "out"};
     for (const auto& info : reports::printItems())
         known.push_back(info.cliFlag);
-    refuseUnknown(context, known);
+    rejectUnknown(context.args, known);
     const long long farmId = context.args.integer("farm");
     const long long yearId = context.args.integer("year");
     const std::string out = context.args.required("out");
