@@ -5,6 +5,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "herd/HerdTurnoverStore.h"
 #include "storage/StorageCapacity.h"
 
@@ -97,7 +98,7 @@ int runHerd(Context& ctx)
 {
     const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year", "json"});
     auto db = ctx.openDatabase();
-    herd::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     const auto entries = herd::loadHerd(*db, farm, year);
     std::vector<NamedCells> records;
     for (const auto& entry : entries)

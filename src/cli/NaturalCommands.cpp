@@ -4,6 +4,7 @@
 #include "contracts/Contracts.h"
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "herd/NaturalList.h"
 
 #include <iomanip>
@@ -20,9 +21,9 @@ std::string textNumber(const std::optional<double>& v) { return v ? db::formatPl
 FarmYear farmYear(Context& ctx, db::Database& db)
 {
     const FarmYear fy = readFarmYear(ctx.args, {"farm", "year", "json"});
-    if (!db.queryRow("select id from t_info where id = ?1", {fy.farm}))
+    if (!farms::farmExists(db, fy.farm))
         throw Error::notFound("Nie ma gospodarstwa o id " + std::to_string(fy.farm));
-    if (!db.queryRow("select id from t_year where id = ?1", {fy.year}))
+    if (!farms::yearExists(db, fy.year))
         throw Error::notFound("Nie ma roku gospodarczego o id " + std::to_string(fy.year));
     return fy;
 }

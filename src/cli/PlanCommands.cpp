@@ -6,6 +6,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "plan/Balances.h"
 #include "plan/Parcels.h"
 #include "plan/Requirements.h"
@@ -101,7 +102,7 @@ int runRecalcPlan(Context& ctx)
 {
     const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year"});
     auto db = ctx.openDatabase();
-    plan::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
     const plan::RecalcReport report = plan::recalc_all_rn(*db, farm, year);
     for (const plan::RecalcProblem& p : report.problems)
@@ -115,7 +116,7 @@ int runRecalcBalances(Context& ctx)
 {
     const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year"});
     auto db = ctx.openDatabase();
-    plan::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
     db::Transaction tx(*db);
     plan::recalc_saldo_all(*db, farm, year);
@@ -128,7 +129,7 @@ int runPlan(Context& ctx)
 {
     const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year", "json"});
     auto db = ctx.openDatabase();
-    plan::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     std::vector<NamedCells> records;
     for (const auto& parcel : plan::listParcels(*db, farm, year))
         records.push_back(parcelCells(parcel));

@@ -2,6 +2,7 @@
 #include "cli/Output.h"
 
 #include "db/Error.h"
+#include "farms/Farms.h"
 #include "reports/GuiSession.h"
 #include "reports/PrintList.h"
 #include "reports/Runner.h"
@@ -10,14 +11,6 @@
 
 namespace azotrix::cli {
 namespace {
-
-void requireFarm(db::Database& db, long long farmId, long long yearId)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(farmId));
-    if (!db.queryRow("select id from t_year where id = ?1", {yearId}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(yearId));
-}
 
 int report(Context& context)
 {
@@ -30,7 +23,7 @@ int report(Context& context)
     const std::string pdf = context.args.required("pdf");
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
-    requireFarm(*db, farmId, yearId);
+    farms::requireFarmAndYear(*db, farmId, yearId);
     if (name == "Rejestr" && reports::registerHasErrors(*db, farmId, yearId))
         context.err << reports::kRegisterQuestion << " (drukowanie bez pytania)\n";
     const auto opened = reports::openReport(*db, name, std::to_string(yearId), std::to_string(farmId));
@@ -64,7 +57,7 @@ int printList(Context& context)
 
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
-    requireFarm(*db, farmId, yearId);
+    farms::requireFarmAndYear(*db, farmId, yearId);
     reports::PrintFarm farm = reports::readPrintFarm(*db, farmId);
     // The list works on the year given on the command line, which may differ from the farm's selected one.
     farm.yearId = std::to_string(yearId);

@@ -250,12 +250,4 @@ int loadFromPreviousYear(db::Database& db, std::int64_t farmId, std::int64_t yea
     return db.changes();
 }
 
-void requireFarmAndYear(db::Database& db, std::int64_t farmId, std::int64_t yearId)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(farmId));
-    if (!db.queryRow("select id from t_year where id = ?1", {yearId}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(yearId));
-}
-
 } // namespace azotrix::herd

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "herd/NaturalListPlan.h"
 
 #include <array>
@@ -416,8 +417,7 @@ void deleteNaturalEntry(db::Database& db, std::int64_t idInfo, std::int64_t idYe
 
 bool farmYearExists(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    return db.queryRow("select id from t_info where id = ?1", {idInfo}).has_value() &&
-           db.queryRow("select id from t_year where id = ?1", {idYear}).has_value();
+    return farms::farmExists(db, idInfo) && farms::yearExists(db, idYear);
 }
 
 } // namespace azotrix::herd

@@ -130,14 +130,6 @@ void deleteParcelRows(db::Database& db, std::int64_t idParcel)
 
 } // namespace
 
-void requireFarmAndYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {idInfo}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(idInfo));
-    if (!db.queryRow("select id from t_year where id = ?1", {idYear}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(idYear));
-}
-
 std::optional<std::int64_t> selectedYear(db::Database& db, std::int64_t idInfo)
 {
     auto row = db.queryRow("select id_year from t_info where id = ?1", {idInfo});

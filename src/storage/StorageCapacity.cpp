@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 
 #include <cmath>
 #include <vector>
@@ -57,14 +58,6 @@ StorageRow rowFromQuery(const db::Row& r)
     for (int i = 0; i < kResultCount; ++i)
         row.results[static_cast<size_t>(i)] = r.num(resultColumn(i));
     return row;
-}
-
-void requireFarmAndYear(db::Database& db, std::int64_t farmId, std::int64_t yearId)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(farmId));
-    if (!db.queryRow("select id from t_year where id = ?1", {yearId}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(yearId));
 }
 
 } // namespace
@@ -302,7 +295,7 @@ StorageResults saveAndRecalculate(db::Database& db, StorageRow& row)
 
 StorageResults recalculateStored(db::Database& db, std::int64_t farmId, std::int64_t yearId)
 {
-    requireFarmAndYear(db, farmId, yearId);
+    farms::requireFarmAndYear(db, farmId, yearId);
     db::Transaction transaction(db);
     StorageRow row;
     if (auto stored = loadStorageRow(db, farmId, yearId)) {
