@@ -14,13 +14,6 @@ constexpr const char* kInputColumns =
     "id, id_info, id_year, chk_1, chk_2, chk_3, chk_4, chk_5, chk_6, chk_7, chk_8, chk_9, chk_10, "
     "G2, G3, H1, H3, U1, U2, U3, W";
 
-std::optional<std::int64_t> optInt(const db::Row& r, std::string_view column)
-{
-    if (r.isNull(column))
-        return std::nullopt;
-    return r.integer(column);
-}
-
 int flag(const std::optional<std::int64_t>& value) { return static_cast<int>(value.value_or(0)); }
 
 std::string resultsSelectList()
@@ -37,16 +30,16 @@ StorageRow rowFromQuery(const db::Row& r)
     row.id = r.integer("id");
     row.idInfo = r.integer("id_info");
     row.idYear = r.integer("id_year");
-    row.chk1 = optInt(r, "chk_1");
-    row.chk2 = optInt(r, "chk_2");
-    row.chk3 = optInt(r, "chk_3");
-    row.chk4 = optInt(r, "chk_4");
-    row.chk5 = optInt(r, "chk_5");
-    row.chk6 = optInt(r, "chk_6");
-    row.chk7 = optInt(r, "chk_7");
-    row.chk8 = optInt(r, "chk_8");
-    row.chk9 = optInt(r, "chk_9");
-    row.chk10 = optInt(r, "chk_10");
+    row.chk1 = r.optInteger("chk_1");
+    row.chk2 = r.optInteger("chk_2");
+    row.chk3 = r.optInteger("chk_3");
+    row.chk4 = r.optInteger("chk_4");
+    row.chk5 = r.optInteger("chk_5");
+    row.chk6 = r.optInteger("chk_6");
+    row.chk7 = r.optInteger("chk_7");
+    row.chk8 = r.optInteger("chk_8");
+    row.chk9 = r.optInteger("chk_9");
+    row.chk10 = r.optInteger("chk_10");
     row.g2 = r.optNum("G2");
     row.g3 = r.optNum("G3");
     row.h1 = r.optNum("H1");
