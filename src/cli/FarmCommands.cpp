@@ -1,56 +1,29 @@
 // Farm register commands: list farms, add a farm.
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "db/Error.h"
 #include "farms/Farms.h"
 
-#include <algorithm>
 #include <ostream>
 
 namespace azotrix::cli {
 namespace {
 
-void rejectUnknown(const Context& ctx, const std::vector<std::string>& known)
-{
-    const auto unknown = ctx.args.unknown(known);
-    if (!unknown.empty())
-        throw Error::rule("Nieznana opcja --" + unknown.front());
-}
-
-// Prints rows as columns aligned by characters (UTF-8 aware).
-void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
-{
-    if (rows.empty())
-        return;
-    std::vector<size_t> widths(rows.front().size(), 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], farms::textLength(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
-            if (c + 1 < row.size())
-                line += std::string(widths[c] - farms::textLength(row[c]) + 2, ' ');
-        }
-        out << line << "\n";
-    }
-}
-
 int listFarmsCommand(Context& ctx)
 {
-    rejectUnknown(ctx, {});
+    rejectUnknown(ctx.args, {});
     auto db = ctx.openDatabase();
-    std::vector<std::vector<std::string>> rows{{"id", "numer", "nazwa", "rok", "widoczny"}};
+    std::vector<std::vector<std::string>> rows;
     for (const auto& farm : farms::listFarms(*db, {farms::FarmFilter::Mode::All, {}}))
         rows.push_back({std::to_string(farm.id), farm.codeFirm, farm.nameFirm, farm.year,
                         farm.visible ? "tak" : "nie"});
-    printTable(ctx.out, rows);
+    printTable(ctx.out, {"id", "numer", "nazwa", "rok", "widoczny"}, rows);
     return 0;
 }
 
 int addFarmCommand(Context& ctx)
 {
-    rejectUnknown(ctx, {"code", "name", "year-id", "woj", "pow", "gmina", "p-os"});
+    rejectUnknown(ctx.args, {"code", "name", "year-id", "woj", "pow", "gmina", "p-os"});
     farms::NewFarm farm;
     farm.codeFirm = ctx.args.required("code");
     farm.nameFirm = ctx.args.required("name");

@@ -1,13 +1,14 @@
 // Commands of the herd turnover and the storage capacity: `herd` prints the herd rows with their
 // derived columns, `storage` recalculates and prints the farm's storage row.
 #include "cli/Command.h"
+#include "cli/Output.h"
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "herd/HerdTurnoverStore.h"
 #include "storage/StorageCapacity.h"
 
-#include <cstdio>
 #include <iomanip>
 #include <optional>
 #include <ostream>
@@ -17,42 +18,6 @@
 
 namespace azotrix::cli {
 namespace {
-
-void rejectUnknown(const Arguments& args, const std::vector<std::string>& known)
-{
-    const auto unknown = args.unknown(known);
-    if (!unknown.empty())
-        throw Error::rule("Nieznana opcja --" + unknown.front());
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
-// One printed column: its name and the value of a row as JSON and as table text.
-struct Cell {
-    std::string json;
-    std::string text;
-};
 
 Cell cell(const std::optional<double>& v)
 {
@@ -71,7 +36,7 @@ Cell cell(const std::optional<std::int64_t>& v)
 Cell cell(std::int64_t v) { return {std::to_string(v), std::to_string(v)}; }
 Cell cell(const std::string& v) { return {jsonString(v), v}; }
 
-std::vector<std::pair<std::string, Cell>> herdCells(const herd::HerdEntry& e)
+NamedCells herdCells(const herd::HerdEntry& e)
 {
     const herd::HerdRow& r = e.row;
     const std::string group = e.type ? e.type->groupName : "";
@@ -129,72 +94,20 @@ const std::vector<std::string> kTableColumns = {
     "przelotow", "stan_sr", "gl_ob_col_sr", "pl_ob_col_sr", "bz_col_sr", "so_col_sr", "col_DJP",
     "gl_ob_prod_og", "pl_ob_prod_og", "pl_ob_g_prod_og", "bz_prod_og", "so_prod_og"};
 
-// Display width of UTF-8 text (code points).
-size_t width(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
-void printTable(std::ostream& out, const std::vector<std::string>& header,
-                const std::vector<std::vector<std::string>>& rows)
-{
-    std::vector<size_t> widths(header.size());
-    for (size_t i = 0; i < header.size(); ++i)
-        widths[i] = width(header[i]);
-    for (const auto& row : rows)
-        for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], width(row[i]));
-    auto line = [&](const std::vector<std::string>& cells) {
-        std::string text;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                text += "  ";
-            text += cells[i];
-            if (i + 1 < cells.size())
-                text += std::string(widths[i] - width(cells[i]), ' ');
-        }
-        out << text << "\n";
-    };
-    line(header);
-    for (const auto& row : rows)
-        line(row);
-}
-
 int runHerd(Context& ctx)
 {
-    rejectUnknown(ctx.args, {"farm", "year", "json"});
-    const std::int64_t farm = ctx.args.integer("farm");
-    const std::int64_t year = ctx.args.integer("year");
+    const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year", "json"});
     auto db = ctx.openDatabase();
-    herd::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     const auto entries = herd::loadHerd(*db, farm, year);
+    std::vector<NamedCells> records;
+    for (const auto& entry : entries)
+        records.push_back(herdCells(entry));
     if (ctx.args.flag("json")) {
-        ctx.out << "[";
-        for (size_t i = 0; i < entries.size(); ++i) {
-            ctx.out << (i ? ",\n " : "\n ") << "{";
-            const auto cells = herdCells(entries[i]);
-            for (size_t k = 0; k < cells.size(); ++k)
-                ctx.out << (k ? ", " : "") << jsonString(cells[k].first) << ": " << cells[k].second.json;
-            ctx.out << "}";
-        }
-        ctx.out << (entries.empty() ? "]\n" : "\n]\n");
+        printJsonRecords(ctx.out, records);
         return 0;
     }
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& entry : entries) {
-        const auto cells = herdCells(entry);
-        std::vector<std::string> row;
-        for (const std::string& column : kTableColumns)
-            for (const auto& [name, value] : cells)
-                if (name == column)
-                    row.push_back(value.text);
-        rows.push_back(std::move(row));
-    }
-    printTable(ctx.out, kTableColumns, rows);
+    printRecordTable(ctx.out, kTableColumns, records);
     std::vector<herd::HerdRow> plain;
     for (const auto& entry : entries)
         plain.push_back(entry.row);
@@ -228,9 +141,7 @@ const char* kResultCaptions[storage::kResultCount] = {
 
 int runStorage(Context& ctx)
 {
-    rejectUnknown(ctx.args, {"farm", "year"});
-    const std::int64_t farm = ctx.args.integer("farm");
-    const std::int64_t year = ctx.args.integer("year");
+    const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year"});
     auto db = ctx.openDatabase();
     db::Transaction transaction(*db);
     const storage::StorageResults results = storage::recalculateStored(*db, farm, year);

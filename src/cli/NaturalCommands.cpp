@@ -1,8 +1,10 @@
 // Commands of the farm's natural-fertilizer list and its transfer contracts.
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "contracts/Contracts.h"
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "herd/NaturalList.h"
 
 #include <iomanip>
@@ -12,80 +14,18 @@
 namespace azotrix::cli {
 namespace {
 
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string jsonNumber(const std::optional<double>& v) { return v ? db::formatPlain(*v) : "null"; }
 std::string jsonInteger(const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "null"; }
 std::string textNumber(const std::optional<double>& v) { return v ? db::formatPlain(*v) : ""; }
 
-struct FarmYear {
-    std::int64_t farm;
-    std::int64_t year;
-};
-
 FarmYear farmYear(Context& ctx, db::Database& db)
 {
-    const auto unknown = ctx.args.unknown({"farm", "year", "json"});
-    if (!unknown.empty())
-        throw Error::rule("Nieznana opcja --" + unknown.front());
-    FarmYear fy{ctx.args.integer("farm"), ctx.args.integer("year")};
-    if (!db.queryRow("select id from t_info where id = ?1", {fy.farm}))
+    const FarmYear fy = readFarmYear(ctx.args, {"farm", "year", "json"});
+    if (!farms::farmExists(db, fy.farm))
         throw Error::notFound("Nie ma gospodarstwa o id " + std::to_string(fy.farm));
-    if (!db.queryRow("select id from t_year where id = ?1", {fy.year}))
+    if (!farms::yearExists(db, fy.year))
         throw Error::notFound("Nie ma roku gospodarczego o id " + std::to_string(fy.year));
     return fy;
-}
-
-// Aligned text table: every column as wide as its widest cell (counted in characters).
-void printTable(std::ostream& out, const std::vector<std::string>& header,
-                const std::vector<std::vector<std::string>>& rows)
-{
-    auto width = [](const std::string& s) {
-        size_t n = 0;
-        for (unsigned char c : s)
-            if ((c & 0xC0) != 0x80)
-                ++n;
-        return n;
-    };
-    std::vector<size_t> widths(header.size(), 0);
-    for (size_t i = 0; i < header.size(); ++i)
-        widths[i] = width(header[i]);
-    for (const auto& row : rows)
-        for (size_t i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], width(row[i]));
-    auto line = [&](const std::vector<std::string>& cells) {
-        std::string text;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            text += cells[i];
-            if (i + 1 < cells.size())
-                text += std::string(widths[i] - width(cells[i]) + 2, ' ');
-        }
-        out << text << "\n";
-    };
-    line(header);
-    for (const auto& row : rows)
-        line(row);
 }
 
 int generateNatural(Context& ctx)

@@ -2,14 +2,15 @@
 // "Przelicz wszystkie działki" does, `recalc-balances` recomputes the balances of the farm's
 // fertilizers, `plan` prints the parcels with their computed columns.
 #include "cli/Command.h"
+#include "cli/Output.h"
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "plan/Balances.h"
 #include "plan/Parcels.h"
 #include "plan/Requirements.h"
 
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,13 +18,6 @@
 
 namespace azotrix::cli {
 namespace {
-
-void rejectUnknown(const Arguments& args, const std::vector<std::string>& known)
-{
-    const auto unknown = args.unknown(known);
-    if (!unknown.empty())
-        throw Error::rule("Nieznana opcja --" + unknown.front());
-}
 
 // Doses count in the register only for the year the farm has selected; say so when another year is
 // recalculated, as its dose nitrogen and mineral balances then come out empty.
@@ -34,34 +28,6 @@ void warnIfNotSelectedYear(Context& ctx, db::Database& db, std::int64_t farm, st
         ctx.err << "Uwaga: rok " << year << " nie jest bieżącym rokiem gospodarstwa " << farm << " (" << *selected
                 << "); dawki nawozów liczą się tylko w bieżącym roku gospodarstwa.\n";
 }
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                out += buffer;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
-struct Cell {
-    std::string json;
-    std::string text;
-};
 
 Cell cell(const std::optional<double>& v)
 {
@@ -78,7 +44,7 @@ Cell cell(const std::optional<std::int64_t>& v)
 Cell cell(std::int64_t v) { return {std::to_string(v), std::to_string(v)}; }
 Cell cell(const std::string& v) { return {jsonString(v), v}; }
 
-std::vector<std::pair<std::string, Cell>> parcelCells(const plan::ParcelRow& r)
+NamedCells parcelCells(const plan::ParcelRow& r)
 {
     const plan::Parcel& p = r.parcel;
     return {
@@ -132,47 +98,11 @@ const std::vector<std::string> kTableColumns = {
     "Field_5", "Field_6", "Field_7", "Field_8", "N_bilans", "P2O5_t", "K2O_t",   "MgO_t",   "CaO_t",
     "Daw_nn_N_all", "Daw_nm_N_all", "rn_p_P2O5", "rn_p_K2O", "rn_p_Mg", "rn_p_CaO"};
 
-size_t width(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
-void printTable(std::ostream& out, const std::vector<std::string>& header,
-                const std::vector<std::vector<std::string>>& rows)
-{
-    std::vector<size_t> widths(header.size());
-    for (size_t i = 0; i < header.size(); ++i)
-        widths[i] = width(header[i]);
-    for (const auto& row : rows)
-        for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], width(row[i]));
-    auto line = [&](const std::vector<std::string>& cells) {
-        std::string text;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (i)
-                text += "  ";
-            text += cells[i];
-            if (i + 1 < cells.size())
-                text += std::string(widths[i] - width(cells[i]), ' ');
-        }
-        out << text << "\n";
-    };
-    line(header);
-    for (const auto& row : rows)
-        line(row);
-}
-
 int runRecalcPlan(Context& ctx)
 {
-    rejectUnknown(ctx.args, {"farm", "year"});
-    const std::int64_t farm = ctx.args.integer("farm");
-    const std::int64_t year = ctx.args.integer("year");
+    const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year"});
     auto db = ctx.openDatabase();
-    plan::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
     const plan::RecalcReport report = plan::recalc_all_rn(*db, farm, year);
     for (const plan::RecalcProblem& p : report.problems)
@@ -184,11 +114,9 @@ int runRecalcPlan(Context& ctx)
 
 int runRecalcBalances(Context& ctx)
 {
-    rejectUnknown(ctx.args, {"farm", "year"});
-    const std::int64_t farm = ctx.args.integer("farm");
-    const std::int64_t year = ctx.args.integer("year");
+    const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year"});
     auto db = ctx.openDatabase();
-    plan::requireFarmAndYear(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
     db::Transaction tx(*db);
     plan::recalc_saldo_all(*db, farm, year);
@@ -199,35 +127,17 @@ int runRecalcBalances(Context& ctx)
 
 int runPlan(Context& ctx)
 {
-    rejectUnknown(ctx.args, {"farm", "year", "json"});
-    const std::int64_t farm = ctx.args.integer("farm");
-    const std::int64_t year = ctx.args.integer("year");
+    const auto [farm, year] = readFarmYear(ctx.args, {"farm", "year", "json"});
     auto db = ctx.openDatabase();
-    plan::requireFarmAndYear(*db, farm, year);
-    const auto parcels = plan::listParcels(*db, farm, year);
+    farms::requireFarmAndYear(*db, farm, year);
+    std::vector<NamedCells> records;
+    for (const auto& parcel : plan::listParcels(*db, farm, year))
+        records.push_back(parcelCells(parcel));
     if (ctx.args.flag("json")) {
-        ctx.out << "[";
-        for (size_t i = 0; i < parcels.size(); ++i) {
-            ctx.out << (i ? ",\n " : "\n ") << "{";
-            const auto cells = parcelCells(parcels[i]);
-            for (size_t k = 0; k < cells.size(); ++k)
-                ctx.out << (k ? ", " : "") << jsonString(cells[k].first) << ": " << cells[k].second.json;
-            ctx.out << "}";
-        }
-        ctx.out << (parcels.empty() ? "]\n" : "\n]\n");
+        printJsonRecords(ctx.out, records);
         return 0;
     }
-    std::vector<std::vector<std::string>> rows;
-    for (const auto& parcel : parcels) {
-        const auto cells = parcelCells(parcel);
-        std::vector<std::string> row;
-        for (const std::string& column : kTableColumns)
-            for (const auto& [name, value] : cells)
-                if (name == column)
-                    row.push_back(value.text);
-        rows.push_back(std::move(row));
-    }
-    printTable(ctx.out, kTableColumns, rows);
+    printRecordTable(ctx.out, kTableColumns, records);
     const plan::ParcelTotals totals = plan::parcelTotals(*db, farm, year);
     ctx.out << "Razem: pow_h_real " << db::formatFixed(totals.pow_h_real, 2) << ", pow_h "
             << db::formatFixed(totals.pow_h, 2) << ", col_tn_przed " << db::formatFixed(totals.col_tn_przed, 2)

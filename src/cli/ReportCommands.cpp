@@ -1,6 +1,8 @@
 #include "cli/Command.h"
+#include "cli/Output.h"
 
 #include "db/Error.h"
+#include "farms/Farms.h"
 #include "reports/GuiSession.h"
 #include "reports/PrintList.h"
 #include "reports/Runner.h"
@@ -10,24 +12,9 @@
 namespace azotrix::cli {
 namespace {
 
-void refuseUnknown(const Context& context, const std::vector<std::string>& known)
-{
-    const auto unknown = context.args.unknown(known);
-    if (!unknown.empty())
-        throw Error::rule("Nieznana opcja --" + unknown.front());
-}
-
-void requireFarm(db::Database& db, long long farmId, long long yearId)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(farmId));
-    if (!db.queryRow("select id from t_year where id = ?1", {yearId}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(yearId));
-}
-
 int report(Context& context)
 {
-    refuseUnknown(context, {"farm", "year", "pdf"});
+    rejectUnknown(context.args, {"farm", "year", "pdf"});
     if (context.args.positionals().size() != 1)
         throw Error::rule("Podaj nazwę raportu, np. report plan --farm 1 --year 14 --pdf plan.pdf");
     const std::string name = context.args.positionals().front();
@@ -36,7 +23,7 @@ int report(Context& context)
     const std::string pdf = context.args.required("pdf");
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
-    requireFarm(*db, farmId, yearId);
+    farms::requireFarmAndYear(*db, farmId, yearId);
     if (name == "Rejestr" && reports::registerHasErrors(*db, farmId, yearId))
         context.err << reports::kRegisterQuestion << " (drukowanie bez pytania)\n";
     const auto opened = reports::openReport(*db, name, std::to_string(yearId), std::to_string(farmId));
@@ -54,7 +41,7 @@ int printList(Context& context)
     std::vector<std::string> known = {"farm", "year", "all", "merge", "out"};
     for (const auto& info : reports::printItems())
         known.push_back(info.cliFlag);
-    refuseUnknown(context, known);
+    rejectUnknown(context.args, known);
     const long long farmId = context.args.integer("farm");
     const long long yearId = context.args.integer("year");
     const std::string out = context.args.required("out");
@@ -70,7 +57,7 @@ int printList(Context& context)
 
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
-    requireFarm(*db, farmId, yearId);
+    farms::requireFarmAndYear(*db, farmId, yearId);
     reports::PrintFarm farm = reports::readPrintFarm(*db, farmId);
     // The list works on the year given on the command line, which may differ from the farm's selected one.
     farm.yearId = std::to_string(yearId);

@@ -56,6 +56,14 @@ bool Row::has(std::string_view column) const
     return false;
 }
 
+std::optional<std::int64_t> Row::optInteger(std::string_view column) const
+{
+    const Value& v = at(column);
+    if (db::isNull(v))
+        return std::nullopt;
+    return toInteger(v);
+}
+
 std::optional<double> Row::optNum(std::string_view column) const
 {
     const Value& v = at(column);

@@ -62,6 +62,7 @@ public:
     std::string text(std::string_view column) const { return toText(at(column)); }
     bool isNull(std::string_view column) const { return db::isNull(at(column)); }
     std::optional<double> optNum(std::string_view column) const;
+    std::optional<std::int64_t> optInteger(std::string_view column) const; // NULL -> nothing
     const Value& at(std::string_view column) const;
     const Value& at(size_t index) const { return m_values.at(index); }
     bool has(std::string_view column) const;

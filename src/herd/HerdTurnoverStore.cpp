@@ -8,13 +8,6 @@
 namespace azotrix::herd {
 namespace {
 
-std::optional<std::int64_t> optInt(const db::Row& r, std::string_view column)
-{
-    if (r.isNull(column))
-        return std::nullopt;
-    return r.integer(column);
-}
-
 AnimalType typeFromRow(const db::Row& r)
 {
     AnimalType t;
@@ -69,18 +62,18 @@ HerdRow herdFromRow(const db::Row& r)
     h.id = r.integer("id");
     h.idInfo = r.integer("id_info");
     h.idYear = r.integer("id_year");
-    h.idTypeAnimal = optInt(r, "id_type_animal");
+    h.idTypeAnimal = r.optInteger("id_type_animal");
     h.ilMiesGrup = r.optNum("Il_mies_grup");
-    h.stanNaPocz = optInt(r, "stan_na_pocz");
-    h.prZUr = optInt(r, "pr_z_ur");
-    h.prZPrzek = optInt(r, "pr_z_przek");
-    h.prZZakup = optInt(r, "pr_z_zakup");
-    h.prRazem = optInt(r, "pr_razem");
-    h.rozPrzek = optInt(r, "roz_przek");
-    h.rozSprzed = optInt(r, "roz_sprzed");
-    h.rozPad = optInt(r, "roz_pad");
-    h.rozRazem = optInt(r, "roz_razem");
-    h.stanNaKon = optInt(r, "stan_na_kon");
+    h.stanNaPocz = r.optInteger("stan_na_pocz");
+    h.prZUr = r.optInteger("pr_z_ur");
+    h.prZPrzek = r.optInteger("pr_z_przek");
+    h.prZZakup = r.optInteger("pr_z_zakup");
+    h.prRazem = r.optInteger("pr_razem");
+    h.rozPrzek = r.optInteger("roz_przek");
+    h.rozSprzed = r.optInteger("roz_sprzed");
+    h.rozPad = r.optInteger("roz_pad");
+    h.rozRazem = r.optInteger("roz_razem");
+    h.stanNaKon = r.optInteger("stan_na_kon");
     h.przelotow = r.optNum("przelotow");
     h.stanSr = r.optNum("stan_sr");
     h.colDJP = r.optNum("col_DJP");
@@ -248,14 +241,6 @@ int loadFromPreviousYear(db::Database& db, std::int64_t farmId, std::int64_t yea
             "where t.id_year = ?3 and t.id_info = ?1",
             {farmId, yearId, previous->integer("id")});
     return db.changes();
-}
-
-void requireFarmAndYear(db::Database& db, std::int64_t farmId, std::int64_t yearId)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(farmId));
-    if (!db.queryRow("select id from t_year where id = ?1", {yearId}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(yearId));
 }
 
 } // namespace azotrix::herd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "farms/Farms.h"
 #include "herd/HerdTurnover.h"
 
 #include <cstdint>
@@ -51,6 +52,6 @@ bool simplifiedMode(db::Database& db, std::int64_t farmId);
 int loadFromPreviousYear(db::Database& db, std::int64_t farmId, std::int64_t yearId);
 
 // Throws Error::notFound when the farm (t_info.id) or the year (t_year.id) does not exist.
-void requireFarmAndYear(db::Database& db, std::int64_t farmId, std::int64_t yearId);
+using farms::requireFarmAndYear;
 
 } // namespace azotrix::herd

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 #include "herd/NaturalListPlan.h"
 
 #include <array>
@@ -185,15 +186,6 @@ void buildMixture(db::Database& db, const Mixture& m, std::int64_t idInfo, std::
     }
 }
 
-std::optional<double> optNum(const db::Row& row, const char* column) { return row.optNum(column); }
-
-std::optional<std::int64_t> optInt(const db::Row& row, const char* column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    return row.integer(column);
-}
-
 NaturalEntry entryFromRow(const db::Row& row)
 {
     NaturalEntry e;
@@ -202,25 +194,25 @@ NaturalEntry entryFromRow(const db::Row& row)
     e.idInfo = row.integer("id_info");
     e.idYear = row.integer("id_year");
     e.name = row.text("name");
-    e.colNatural = optNum(row, "col_natural");
-    e.colAzot = optNum(row, "col_azot");
-    e.colAzotTn = optNum(row, "col_Azot_tn");
-    e.j = optNum(row, "J");
-    e.w = optNum(row, "W");
-    e.idNaturalFert = optInt(row, "id_natural_fert");
-    e.idGroupObPrzed = optInt(row, "id_group_ob_przed");
-    e.colP2O5 = optNum(row, "col_P2O5");
-    e.colK2O = optNum(row, "col_K2O");
-    e.colMg = optNum(row, "col_Mg");
-    e.colCaO = optNum(row, "col_CaO");
+    e.colNatural = row.optNum("col_natural");
+    e.colAzot = row.optNum("col_azot");
+    e.colAzotTn = row.optNum("col_Azot_tn");
+    e.j = row.optNum("J");
+    e.w = row.optNum("W");
+    e.idNaturalFert = row.optInteger("id_natural_fert");
+    e.idGroupObPrzed = row.optInteger("id_group_ob_przed");
+    e.colP2O5 = row.optNum("col_P2O5");
+    e.colK2O = row.optNum("col_K2O");
+    e.colMg = row.optNum("col_Mg");
+    e.colCaO = row.optNum("col_CaO");
     e.idTerm = row.integer("id_term");
     e.idType = row.integer("id_type");
     e.chkZakup = row.integer("chk_zakup") == 1;
     e.chkAdd = row.integer("chk_add") == 1;
-    e.colInv = optNum(row, "col_inv");
-    e.colP = optNum(row, "col_p");
-    e.saldo = optNum(row, "saldo");
-    e.procSaldo = optNum(row, "Proc_saldo");
+    e.colInv = row.optNum("col_inv");
+    e.colP = row.optNum("col_p");
+    e.saldo = row.optNum("saldo");
+    e.procSaldo = row.optNum("Proc_saldo");
     return e;
 }
 
@@ -416,8 +408,7 @@ void deleteNaturalEntry(db::Database& db, std::int64_t idInfo, std::int64_t idYe
 
 bool farmYearExists(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    return db.queryRow("select id from t_info where id = ?1", {idInfo}).has_value() &&
-           db.queryRow("select id from t_year where id = ?1", {idYear}).has_value();
+    return farms::farmExists(db, idInfo) && farms::yearExists(db, idYear);
 }
 
 } // namespace azotrix::herd

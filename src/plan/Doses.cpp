@@ -14,13 +14,6 @@ using namespace std::chrono;
 
 Date makeDate(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
 
-std::optional<std::int64_t> optInt(const db::Row& row, std::string_view column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    return row.integer(column);
-}
-
 struct ParcelScope {
     std::int64_t idInfo = 0;
     std::int64_t idYear = 0;
@@ -35,7 +28,7 @@ ParcelScope parcelScope(db::Database& db, std::int64_t idParcel)
                          {idParcel});
     if (!r)
         throw Error::notFound("Nie znaleziono działki o identyfikatorze " + std::to_string(idParcel));
-    return {r->integer("id_info"), r->integer("id_year"), r->optNum("pow_h"), optInt(*r, "id_uprawa"),
+    return {r->integer("id_info"), r->integer("id_year"), r->optNum("pow_h"), r->optInteger("id_uprawa"),
             r->optNum("plon_t")};
 }
 
@@ -70,8 +63,8 @@ NaturalDose readNatural(const db::Row& r)
     d.id_plan_nawozovy = r.integer("id_plan_nawozovy");
     d.data_add_natural = r.text("data_add_natural");
     d.date = parseShortDate(d.data_add_natural);
-    d.id_term = optInt(r, "id_term");
-    d.id_naw_natural = optInt(r, "id_naw_natural");
+    d.id_term = r.optInteger("id_term");
+    d.id_naw_natural = r.optInteger("id_naw_natural");
     d.col_naw_natur_tn = r.optNum("col_naw_natur_tn");
     d.chk_full_data = r.integer("chk_full_data") == 1;
     d.chk_fact_data = r.integer("chk_fact_data") == 1;
@@ -87,8 +80,8 @@ MineralDose readMineral(const db::Row& r)
     d.id_plan_nawozovy = r.integer("id_plan_nawozovy");
     d.data_add_mineral = r.text("data_add_mineral");
     d.date = parseShortDate(d.data_add_mineral);
-    d.id_term = optInt(r, "id_term");
-    d.id_naw_mineral = optInt(r, "id_naw_mineral");
+    d.id_term = r.optInteger("id_term");
+    d.id_naw_mineral = r.optInteger("id_naw_mineral");
     d.col_naw_mineral_tn_ga = r.optNum("col_naw_mineral_tn_ga");
     d.col_naw_mineral_tn_pow = r.optNum("col_naw_mineral_tn_pow");
     d.chk_full_data = r.integer("chk_full_data") == 1;

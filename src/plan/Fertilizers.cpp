@@ -9,13 +9,6 @@
 namespace azotrix::plan {
 namespace {
 
-std::optional<std::int64_t> optInt(const db::Row& row, std::string_view column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    return row.integer(column);
-}
-
 MineralFertilizer readMineral(const db::Row& r)
 {
     MineralFertilizer f;
@@ -42,7 +35,7 @@ NaturalFertilizer readNatural(const db::Row& r)
 {
     NaturalFertilizer f;
     f.id_1 = r.integer("id_1");
-    f.id = optInt(r, "id");
+    f.id = r.optInteger("id");
     f.id_info = r.integer("id_info");
     f.id_year = r.integer("id_year");
     f.name = r.text("name");
@@ -53,10 +46,10 @@ NaturalFertilizer readNatural(const db::Row& r)
     f.col_P2O5 = r.optNum("col_P2O5");
     f.col_CaO = r.optNum("col_CaO");
     f.chk_zakup = r.integer("chk_zakup") == 1;
-    f.id_term = optInt(r, "id_term");
-    f.id_type = optInt(r, "id_type");
-    f.id_natural_fert = optInt(r, "id_natural_fert");
-    f.id_group_ob_przed = optInt(r, "id_group_ob_przed");
+    f.id_term = r.optInteger("id_term");
+    f.id_type = r.optInteger("id_type");
+    f.id_natural_fert = r.optInteger("id_natural_fert");
+    f.id_group_ob_przed = r.optInteger("id_group_ob_przed");
     f.J = r.optNum("J");
     f.W = r.optNum("W");
     f.col_azot = r.optNum("col_azot");
@@ -227,10 +220,10 @@ void pickNaturalCatalogue(db::Database& db, std::int64_t idCatalogue, NaturalFer
         return;
     if (f.id_1 == 0 || !f.id)
         f.id = newCatalogueKey(db, f.id_info, f.id_year, random);
-    f.id_natural_fert = optInt(*r, "id_natural_fert");
-    f.id_term = optInt(*r, "id_term");
-    f.id_type = optInt(*r, "id_type");
-    f.id_group_ob_przed = optInt(*r, "id_group_ob_przed");
+    f.id_natural_fert = r->optInteger("id_natural_fert");
+    f.id_term = r->optInteger("id_term");
+    f.id_type = r->optInteger("id_type");
+    f.id_group_ob_przed = r->optInteger("id_group_ob_przed");
     f.name = r->text("name");
     f.col_Azot_tn = r->optNum("N");
     f.col_K2O = r->optNum("K2O");

@@ -12,13 +12,6 @@
 namespace azotrix::plan {
 namespace {
 
-std::optional<std::int64_t> optInt(const db::Row& row, std::string_view column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    return row.integer(column);
-}
-
 const char* const kParcelSelect =
     "select t.*, c.uprawa as l_uprawa, tp.name as l_type_plant, sc.name as l_kat_gleby, cp.name as l_zaw_p2o5, "
     "ck.name as l_zaw_k2o, cm.name as l_zaw_mg, ta.name as l_kwas_ph, q.name as l_rod_przed, \n"
@@ -44,16 +37,16 @@ Parcel readParcel(const db::Row& r)
     p.nom_dz = r.text("nom_dz");
     p.pow_h_real = r.optNum("pow_h_real");
     p.pow_h = r.optNum("pow_h");
-    p.id_uprawa = optInt(r, "id_uprawa");
+    p.id_uprawa = r.optInteger("id_uprawa");
     p.plon_t = r.optNum("plon_t");
-    p.id_type_plant = optInt(r, "id_type_plant");
-    p.id_kat_gleby = optInt(r, "id_kat_gleby");
-    p.id_z_P2O5 = optInt(r, "id_z_P2O5");
-    p.id_z_K2O = optInt(r, "id_z_K2O");
-    p.id_z_Mg = optInt(r, "id_z_Mg");
-    p.id_z_pH = optInt(r, "id_z_pH");
-    p.id_rod_przed = optInt(r, "id_rod_przed");
-    p.id_ob_przed = optInt(r, "id_ob_przed");
+    p.id_type_plant = r.optInteger("id_type_plant");
+    p.id_kat_gleby = r.optInteger("id_kat_gleby");
+    p.id_z_P2O5 = r.optInteger("id_z_P2O5");
+    p.id_z_K2O = r.optInteger("id_z_K2O");
+    p.id_z_Mg = r.optInteger("id_z_Mg");
+    p.id_z_pH = r.optInteger("id_z_pH");
+    p.id_rod_przed = r.optInteger("id_rod_przed");
+    p.id_ob_przed = r.optInteger("id_ob_przed");
     p.col_tn_przed = r.optNum("col_tn_przed");
     p.uprawa_file = r.text("uprawa_file");
     return p;
@@ -129,14 +122,6 @@ void deleteParcelRows(db::Database& db, std::int64_t idParcel)
 }
 
 } // namespace
-
-void requireFarmAndYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {idInfo}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(idInfo));
-    if (!db.queryRow("select id from t_year where id = ?1", {idYear}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(idYear));
-}
 
 std::optional<std::int64_t> selectedYear(db::Database& db, std::int64_t idInfo)
 {

@@ -60,8 +60,6 @@ struct ParcelRow {
     std::optional<double> rn_p_P2O5, rn_p_K2O, rn_p_Mg, rn_p_CaO;
 };
 
-// Throws Error (NotFound) when the farm (t_info.id) or the economic year (t_year.id) does not exist.
-void requireFarmAndYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 // The economic year the farm has selected (t_info.id_year); nothing for an unknown farm.
 std::optional<std::int64_t> selectedYear(db::Database& db, std::int64_t idInfo);
 

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "farms/Farms.h"
 
 #include <cmath>
 #include <vector>
@@ -12,13 +13,6 @@ namespace {
 constexpr const char* kInputColumns =
     "id, id_info, id_year, chk_1, chk_2, chk_3, chk_4, chk_5, chk_6, chk_7, chk_8, chk_9, chk_10, "
     "G2, G3, H1, H3, U1, U2, U3, W";
-
-std::optional<std::int64_t> optInt(const db::Row& r, std::string_view column)
-{
-    if (r.isNull(column))
-        return std::nullopt;
-    return r.integer(column);
-}
 
 int flag(const std::optional<std::int64_t>& value) { return static_cast<int>(value.value_or(0)); }
 
@@ -36,16 +30,16 @@ StorageRow rowFromQuery(const db::Row& r)
     row.id = r.integer("id");
     row.idInfo = r.integer("id_info");
     row.idYear = r.integer("id_year");
-    row.chk1 = optInt(r, "chk_1");
-    row.chk2 = optInt(r, "chk_2");
-    row.chk3 = optInt(r, "chk_3");
-    row.chk4 = optInt(r, "chk_4");
-    row.chk5 = optInt(r, "chk_5");
-    row.chk6 = optInt(r, "chk_6");
-    row.chk7 = optInt(r, "chk_7");
-    row.chk8 = optInt(r, "chk_8");
-    row.chk9 = optInt(r, "chk_9");
-    row.chk10 = optInt(r, "chk_10");
+    row.chk1 = r.optInteger("chk_1");
+    row.chk2 = r.optInteger("chk_2");
+    row.chk3 = r.optInteger("chk_3");
+    row.chk4 = r.optInteger("chk_4");
+    row.chk5 = r.optInteger("chk_5");
+    row.chk6 = r.optInteger("chk_6");
+    row.chk7 = r.optInteger("chk_7");
+    row.chk8 = r.optInteger("chk_8");
+    row.chk9 = r.optInteger("chk_9");
+    row.chk10 = r.optInteger("chk_10");
     row.g2 = r.optNum("G2");
     row.g3 = r.optNum("G3");
     row.h1 = r.optNum("H1");
@@ -57,14 +51,6 @@ StorageRow rowFromQuery(const db::Row& r)
     for (int i = 0; i < kResultCount; ++i)
         row.results[static_cast<size_t>(i)] = r.num(resultColumn(i));
     return row;
-}
-
-void requireFarmAndYear(db::Database& db, std::int64_t farmId, std::int64_t yearId)
-{
-    if (!db.queryRow("select id from t_info where id = ?1", {farmId}))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(farmId));
-    if (!db.queryRow("select id from t_year where id = ?1", {yearId}))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(yearId));
 }
 
 } // namespace
@@ -302,7 +288,7 @@ StorageResults saveAndRecalculate(db::Database& db, StorageRow& row)
 
 StorageResults recalculateStored(db::Database& db, std::int64_t farmId, std::int64_t yearId)
 {
-    requireFarmAndYear(db, farmId, yearId);
+    farms::requireFarmAndYear(db, farmId, yearId);
     db::Transaction transaction(db);
     StorageRow row;
     if (auto stored = loadStorageRow(db, farmId, yearId)) {

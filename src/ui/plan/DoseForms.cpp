@@ -57,9 +57,7 @@ DoseForm::DoseForm(Kind kind, db::Database& db, FarmYear farmYear, std::int64_t 
     m_fullDate->setObjectName(QStringLiteral("fullDateCheckBox"));
     m_actualDate = new QCheckBox(QStringLiteral("Rzeczywisty termin stosowania nawozu"), this);
     m_actualDate->setObjectName(QStringLiteral("actualDateCheckBox"));
-    m_saveButton = new QPushButton(QStringLiteral("Zapisz i zamknij"), this);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setAutoDefault(false);
+    m_saveButton = saveAndCloseButton(this);
 
     auto* form = new QFormLayout;
     if (natural) {

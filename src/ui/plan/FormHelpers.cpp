@@ -1,8 +1,36 @@
 #include "ui/plan/FormHelpers.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace azotrix::ui::plan {
+
+QToolButton* addToolButton(QToolBar* toolBar, const char* name, const QString& text)
+{
+    auto* b = new QToolButton(toolBar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    toolBar->addWidget(b);
+    return b;
+}
+
+QLineEdit* namedLineEdit(const char* name, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QPushButton* saveAndCloseButton(QWidget* parent)
+{
+    auto* b = new QPushButton(QStringLiteral("Zapisz i zamknij"), parent);
+    b->setObjectName(QStringLiteral("saveButton"));
+    b->setAutoDefault(false);
+    return b;
+}
 
 void fillCombo(QComboBox* combo, const std::vector<azotrix::plan::Choice>& choices,
                std::optional<std::int64_t> current, bool withEmpty)

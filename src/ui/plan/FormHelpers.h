@@ -4,12 +4,26 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
 namespace azotrix::ui::plan {
+
+// A tool button named `name` (the object name tests find it by) showing `text`, added to the tool bar.
+QToolButton* addToolButton(QToolBar* toolBar, const char* name, const QString& text);
+// A line edit named `name`.
+QLineEdit* namedLineEdit(const char* name, QWidget* parent);
+// The "Zapisz i zamknij" button of the edit forms (`saveButton`); it is no auto-default button, so
+// Enter moves between the fields instead of saving.
+QPushButton* saveAndCloseButton(QWidget* parent);
 
 // Fills a combo box with choices (item data = id). With `withEmpty` the first item is an empty
 // entry meaning "none". Selects `current` when given and present, otherwise no item (or the empty one).

@@ -28,16 +28,9 @@ MineralListTab::MineralListTab(db::Database& db, CurrentFarm& farm, QWidget* par
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("mineralToolBar"));
-    auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(toolBar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        toolBar->addWidget(b);
-        return b;
-    };
-    auto* addButton = button("addMineralButton", QStringLiteral("Dodać"));
-    auto* deleteButton = button("deleteMineralButton", QStringLiteral("Usunąć"));
-    auto* printButton = button("printButton", QStringLiteral("Raport druku"));
+    auto* addButton = addToolButton(toolBar, "addMineralButton", QStringLiteral("Dodać"));
+    auto* deleteButton = addToolButton(toolBar, "deleteMineralButton", QStringLiteral("Usunąć"));
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(gridName);
@@ -163,26 +156,19 @@ MineralFertilizerForm::MineralFertilizerForm(db::Database& db, FarmYear farmYear
     m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->setMinimumWidth(300);
-    auto lineEdit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    m_n = lineEdit("nEdit");
-    m_k2o = lineEdit("k2oEdit");
-    m_mg = lineEdit("mgEdit");
-    m_p2o5 = lineEdit("p2o5Edit");
-    m_cao = lineEdit("caoEdit");
-    m_quantity = lineEdit("quantityEdit");
-    m_price = lineEdit("priceEdit");
+    m_n = namedLineEdit("nEdit", this);
+    m_k2o = namedLineEdit("k2oEdit", this);
+    m_mg = namedLineEdit("mgEdit", this);
+    m_p2o5 = namedLineEdit("p2o5Edit", this);
+    m_cao = namedLineEdit("caoEdit", this);
+    m_quantity = namedLineEdit("quantityEdit", this);
+    m_price = namedLineEdit("priceEdit", this);
     m_dateBought = new QDateEdit(QDate::currentDate(), this);
     m_dateBought->setObjectName(QStringLiteral("dateBoughtEdit"));
     m_dateBought->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_dateBought->setCalendarPopup(true);
-    m_seller = lineEdit("sellerEdit");
-    m_saveButton = new QPushButton(QStringLiteral("Zapisz i zamknij"), this);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setAutoDefault(false);
+    m_seller = namedLineEdit("sellerEdit", this);
+    m_saveButton = saveAndCloseButton(this);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Nazwa mineralnego nawozu"), m_name);

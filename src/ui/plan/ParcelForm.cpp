@@ -36,11 +36,6 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
     setWindowTitle(QStringLiteral("Informacje o działce rolnej"));
     setModal(true);
 
-    auto lineEdit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(name));
@@ -48,12 +43,12 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
         return c;
     };
 
-    m_rolDz = lineEdit("rolDzEdit");
-    m_nomDz = lineEdit("nomDzEdit");
-    m_powHReal = lineEdit("powHRealEdit");
-    m_powH = lineEdit("powHEdit");
+    m_rolDz = namedLineEdit("rolDzEdit", this);
+    m_nomDz = namedLineEdit("nomDzEdit", this);
+    m_powHReal = namedLineEdit("powHRealEdit", this);
+    m_powH = namedLineEdit("powHEdit", this);
     m_crop = combo("cropComboBox");
-    m_plon = lineEdit("plonEdit");
+    m_plon = namedLineEdit("plonEdit", this);
     m_plantType = combo("plantTypeComboBox");
     m_soilCategory = combo("soilCategoryComboBox");
     m_acidity = combo("acidityComboBox");
@@ -63,10 +58,8 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
     m_previousCrop = combo("previousCropComboBox");
     m_manure = new PopupComboBox(this);
     m_manure->setObjectName(QStringLiteral("manureComboBox"));
-    m_manureDose = lineEdit("manureDoseEdit");
-    m_saveButton = new QPushButton(QStringLiteral("Zapisz i zamknij"), this);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setAutoDefault(false);
+    m_manureDose = namedLineEdit("manureDoseEdit", this);
+    m_saveButton = saveAndCloseButton(this);
 
     auto* parcelBox = new QFormLayout;
     parcelBox->addRow(QStringLiteral("Działka rolna"), m_rolDz);

@@ -28,15 +28,8 @@ PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("planToolBar"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(toolBar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        toolBar->addWidget(b);
-        return b;
-    };
-    auto* addButton = button("addParcelButton", QStringLiteral("Dodać ziemię rolną"));
-    auto* deleteButton = button("deleteParcelButton", QStringLiteral("Usunąć ziemię rolną"));
+    auto* addButton = addToolButton(toolBar, "addParcelButton", QStringLiteral("Dodać ziemię rolną"));
+    auto* deleteButton = addToolButton(toolBar, "deleteParcelButton", QStringLiteral("Usunąć ziemię rolną"));
     auto* deleteMenu = new QMenu(deleteButton);
     auto* deleteCurrent = deleteMenu->addAction(QStringLiteral("Usuń bieżący wpis"));
     deleteCurrent->setObjectName(QStringLiteral("deleteCurrentParcelAction"));
@@ -44,11 +37,11 @@ PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
     deleteAll->setObjectName(QStringLiteral("deleteAllParcelsAction"));
     deleteButton->setMenu(deleteMenu);
     deleteButton->setPopupMode(QToolButton::InstantPopup);
-    auto* importButton = button("importCsvButton", QStringLiteral("Ładowanie z pliku CSV"));
-    auto* copyButton = button("copyPreviousYearButton", QStringLiteral("Pobierz z archiwum"));
-    auto* bulkButton = button("bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
-    auto* sowingButton = button("sowingSummaryButton", QStringLiteral("Wyniki siewu"));
-    auto* printButton = button("printButton", QStringLiteral("Raport druku"));
+    auto* importButton = addToolButton(toolBar, "importCsvButton", QStringLiteral("Ładowanie z pliku CSV"));
+    auto* copyButton = addToolButton(toolBar, "copyPreviousYearButton", QStringLiteral("Pobierz z archiwum"));
+    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
+    auto* sowingButton = addToolButton(toolBar, "sowingSummaryButton", QStringLiteral("Wyniki siewu"));
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid_pn"));

@@ -49,18 +49,11 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("registerToolBar"));
-    auto button = [&](const char* name, const QString& text) {
-        auto* b = new QToolButton(toolBar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        toolBar->addWidget(b);
-        return b;
-    };
-    auto* bulkButton = button("bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
-    auto* printButton = button("printButton", QStringLiteral("Raport druku"));
-    auto* importButton = button("importPracticeButton", QStringLiteral("Ładowanie z pliku CSV_Praktyka"));
-    auto* recalcButton = button("recalcAllButton", QStringLiteral("Przelicz wszystkie działki"));
-    auto* elementButton = button("elementRegistersButton", QStringLiteral("Rejestry pierwiastków"));
+    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
+    auto* importButton = addToolButton(toolBar, "importPracticeButton", QStringLiteral("Ładowanie z pliku CSV_Praktyka"));
+    auto* recalcButton = addToolButton(toolBar, "recalcAllButton", QStringLiteral("Przelicz wszystkie działki"));
+    auto* elementButton = addToolButton(toolBar, "elementRegistersButton", QStringLiteral("Rejestry pierwiastków"));
     auto* elementMenu = new QMenu(elementButton);
     for (const QString& name : {QStringLiteral("Rejestr fosforu"), QStringLiteral("Rejestr potasu"),
                                 QStringLiteral("Rejestr magnezu"), QStringLiteral("Rejestr wapna")}) {
