@@ -82,24 +82,6 @@ Farm farmFromRow(const db::Row& r)
 
 } // namespace
 
-bool farmExists(db::Database& db, std::int64_t idInfo)
-{
-    return db.queryRow("select id from t_info where id = ?1", {idInfo}).has_value();
-}
-
-bool yearExists(db::Database& db, std::int64_t idYear)
-{
-    return db.queryRow("select id from t_year where id = ?1", {idYear}).has_value();
-}
-
-void requireFarmAndYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    if (!farmExists(db, idInfo))
-        throw Error::notFound("Nie znaleziono gospodarstwa o identyfikatorze " + std::to_string(idInfo));
-    if (!yearExists(db, idYear))
-        throw Error::notFound("Nie znaleziono roku gospodarczego o identyfikatorze " + std::to_string(idYear));
-}
-
 std::size_t textLength(std::string_view utf8) { return characters(utf8).size(); }
 
 int correct_num_ident(std::string_view typed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/FarmYear.h"
 #include "farms/FarmContext.h"
 
 #include <cstdint>
@@ -136,13 +137,10 @@ void restoreFarm(db::Database& db, std::int64_t id);
 // t_options.prog_ver ("" when missing).
 std::string databaseVersion(db::Database& db);
 
-// Whether the farm (t_info.id) or the economic year (t_year.id) exists.
-bool farmExists(db::Database& db, std::int64_t idInfo);
-bool yearExists(db::Database& db, std::int64_t idYear);
-
-// Throws Error (NotFound) "Nie znaleziono gospodarstwa o identyfikatorze N" or "Nie znaleziono roku
-// gospodarczego o identyfikatorze N" when the farm or the economic year does not exist.
-void requireFarmAndYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+// Existence checks of a farm and an economic year (db/FarmYear.h).
+using db::farmExists;
+using db::requireFarmAndYear;
+using db::yearExists;
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t textLength(std::string_view utf8);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "farms/Farms.h"
+#include "db/FarmYear.h"
 #include "herd/HerdTurnover.h"
 
 #include <cstdint>
@@ -52,6 +52,6 @@ bool simplifiedMode(db::Database& db, std::int64_t farmId);
 int loadFromPreviousYear(db::Database& db, std::int64_t farmId, std::int64_t yearId);
 
 // Throws Error::notFound when the farm (t_info.id) or the year (t_year.id) does not exist.
-using farms::requireFarmAndYear;
+using db::requireFarmAndYear;
 
 } // namespace azotrix::herd

@@ -2,7 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
-#include "farms/Farms.h"
+#include "db/FarmYear.h"
 #include "herd/NaturalListPlan.h"
 
 #include <array>
@@ -408,7 +408,7 @@ void deleteNaturalEntry(db::Database& db, std::int64_t idInfo, std::int64_t idYe
 
 bool farmYearExists(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    return farms::farmExists(db, idInfo) && farms::yearExists(db, idYear);
+    return db::farmExists(db, idInfo) && db::yearExists(db, idYear);
 }
 
 } // namespace azotrix::herd

@@ -2,7 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
-#include "farms/Farms.h"
+#include "db/FarmYear.h"
 
 #include <cmath>
 #include <vector>
@@ -288,7 +288,7 @@ StorageResults saveAndRecalculate(db::Database& db, StorageRow& row)
 
 StorageResults recalculateStored(db::Database& db, std::int64_t farmId, std::int64_t yearId)
 {
-    farms::requireFarmAndYear(db, farmId, yearId);
+    db::requireFarmAndYear(db, farmId, yearId);
     db::Transaction transaction(db);
     StorageRow row;
     if (auto stored = loadStorageRow(db, farmId, yearId)) {
