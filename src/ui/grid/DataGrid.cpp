@@ -506,7 +506,8 @@ void DataGrid::applyFrozenColumns()
 
 void DataGrid::updateFrozenGeometry()
 {
-    if (m_frozen <= 0 || !m_frozenView->isVisible())
+    // isHidden, not isVisible: a grid built before its window is shown must place its frozen columns too.
+    if (m_frozen <= 0 || m_frozenView->isHidden())
         return;
     int width = 0;
     for (int i = 0; i < m_frozen && i < m_model->columnCount(); ++i)

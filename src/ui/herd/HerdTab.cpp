@@ -542,8 +542,6 @@ bool HerdTab::eventFilter(QObject* watched, QEvent* event)
 void HerdTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Places the frozen columns again now that the grid is visible (their overlay is sized only then).
-    m_grid->setFrozenColumns(2);
     m_grid->view()->setFocus();
 }
 
