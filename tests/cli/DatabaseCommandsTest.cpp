@@ -17,30 +17,10 @@ using namespace azotrix;
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string output; // stdout and stderr together
-};
+using test::CliRun;
+using test::quote;
 
-std::string quote(const std::string& word) { return "'" + word + "'"; }
-
-CliRun cli(const std::string& arguments, const std::string& workDir = "")
-{
-    std::string command = quote(std::string(AZOTRIX_BINARY_DIR) + "/bin/azotrix-cli") + " " + arguments + " 2>&1";
-    if (!workDir.empty())
-        command = "cd " + quote(workDir) + " && " + command;
-    FILE* pipe = popen(command.c_str(), "r");
-    CliRun run{-1, {}};
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CliRun cli(const std::string& arguments, const std::string& workDir = "") { return test::runCli(arguments, workDir); }
 
 std::string bytes(const std::string& path)
 {

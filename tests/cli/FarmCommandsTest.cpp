@@ -11,26 +11,7 @@ using namespace azotrix;
 
 namespace {
 
-struct FarmCliRun {
-    int code;
-    std::string output;
-};
-
-FarmCliRun runFarmCli(const std::string& arguments)
-{
-    const std::string command = "'" + std::string(AZOTRIX_BINARY_DIR) + "/bin/azotrix-cli' " + arguments + " 2>&1";
-    FarmCliRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+test::CliRun runFarmCli(const std::string& arguments) { return test::runCli(arguments); }
 
 class FarmCommands : public ::testing::Test {
 protected:
@@ -39,7 +20,7 @@ protected:
         db = "--db '" + dir.file("db.db") + "' ";
         ASSERT_EQ(runFarmCli(db + "init-db").code, 0);
     }
-    FarmCliRun run(const std::string& arguments) { return runFarmCli(db + arguments); }
+    test::CliRun run(const std::string& arguments) { return runFarmCli(db + arguments); }
     test::TempDir dir;
     std::string db;
 };

@@ -14,12 +14,8 @@ using namespace azotrix;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string output; // stdout and stderr together
-};
-
-std::string quote(const std::string& word) { return "'" + word + "'"; }
+using test::CliRun;
+using test::quote;
 
 class ReportCommands : public ::testing::Test {
 protected:
@@ -36,24 +32,9 @@ protected:
 
     static std::string cliPath() { return std::string(AZOTRIX_BINARY_DIR) + "/bin/azotrix-cli"; }
 
-    CliRun cli(const std::string& arguments)
-    {
-        const std::string command = "cd " + quote(dir.path()) + " && " + quote(cliPath()) + " --db t.db --plain "
-                                    + arguments + " 2>&1";
-        CliRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer{};
-        size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.output.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
-    }
+    CliRun cli(const std::string& arguments) { return test::runCli("--db t.db --plain " + arguments, dir.path()); }
 
-    std::string ids() const { return "--farm " + farmId + " --year " + yearId; }
+        std::string ids() const { return "--farm " + farmId + " --year " + yearId; }
 
     test::TempDir dir;
     std::string farmId, yearId;

@@ -2,7 +2,10 @@
 
 #include "db/NewDatabase.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 
 namespace azotrix::test {
@@ -21,6 +24,32 @@ TempDir::~TempDir()
 }
 
 std::string sourceDir() { return AZOTRIX_SOURCE_DIR; }
+
+std::string quote(const std::string& word)
+{
+    std::string out = "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+CliRun runCli(const std::string& arguments, const std::string& workDir)
+{
+    std::string command = quote(std::string(AZOTRIX_BINARY_DIR) + "/bin/azotrix-cli") + " " + arguments + " 2>&1";
+    if (!workDir.empty())
+        command = "cd " + quote(workDir) + " && " + command;
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer{};
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 namespace {
 
