@@ -4,7 +4,9 @@
 #include "db/Numbers.h"
 #include "db/FarmYear.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace azotrix::storage {
@@ -14,7 +16,13 @@ constexpr const char* kInputColumns =
     "id, id_info, id_year, chk_1, chk_2, chk_3, chk_4, chk_5, chk_6, chk_7, chk_8, chk_9, chk_10, "
     "G2, G3, H1, H3, U1, U2, U3, W";
 
-int flag(const std::optional<std::int64_t>& value) { return static_cast<int>(value.value_or(0)); }
+// A check box enters the statement as "N = 1": only a stored 1 is ticked. Values outside int are
+// clamped, never wrapped, so a large stored number cannot turn into 1.
+int flag(const std::optional<std::int64_t>& value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value.value_or(0), std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
 
 std::string resultsSelectList()
 {

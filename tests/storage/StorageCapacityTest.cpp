@@ -149,6 +149,17 @@ TEST(StorageCapacity, mixedHerdFollowsGroupOfLastHerdRow)
         EXPECT_DOUBLE_EQ(result(r, "X1_1"), 4);
         EXPECT_DOUBLE_EQ(result(r, "X1_3"), 10);
     }
+    {
+        // A last herd row without volumes (group 29 in the open system, which is not listed) is
+        // filtered out before the aggregate, so the group 1 row before it decides.
+        auto db = dairyFarm();
+        data::addHerd(*db, 50, 1000, 0, 0);
+        data::addHerd(*db, 2, 0, 0, 10);
+        data::addHerd(*db, 60, 0, 0, 0, 1000);
+        const StorageResults r = recalcPlita(*db, 1, 14, heightTwo());
+        EXPECT_DOUBLE_EQ(result(r, "X1_1"), 4);
+        EXPECT_DOUBLE_EQ(result(r, "X1_3"), 10);
+    }
 }
 
 TEST(StorageCapacity, farmWithoutHerdGetsZeros)
@@ -233,6 +244,18 @@ TEST(StorageCapacity, storedRecalculationCreatesRowWithSuggestedHeight)
     EXPECT_FALSE(stored->g2.has_value()); // empty inputs are not written back
     EXPECT_EQ(stored->results, r);
     EXPECT_THROW(recalculateStored(*db, 42, 14), Error);
+}
+
+// Only a stored 1 ticks a check box; other numbers, however large, leave it unticked.
+TEST(StorageCapacity, onlyStoredOneTicksACheckBox)
+{
+    for (long long stored : {1LL, 2LL, 4294967297LL, -4294967295LL}) {
+        auto db = dairyFarm();
+        data::addHerd(*db, 2, 10, 10); // 10 DJP shallow and 10 DJP deep litter
+        db->exec("insert into t_plita_obornika (id_info, id_year, chk_1, W) values (1, 14, ?1, 2)", {stored});
+        const StorageResults r = recalculateStored(*db, 1, 14);
+        EXPECT_DOUBLE_EQ(result(r, "X1_1"), stored == 1 ? 20 : 10) << stored;
+    }
 }
 
 TEST(StorageCapacity, wholeNumbersRoundHalvesToEven)
