@@ -61,7 +61,7 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     setObjectName("contractDialog");
     setWindowTitle("Umowa");
     setModal(true);
-    resize(760, 640);
+    resize(900, 640);
 
     auto lineEdit = [this](const char* name) {
         auto* e = new QLineEdit(this);
