@@ -106,11 +106,11 @@ int info(Context& context)
 }
 
 const Command initDbCommand({"init-db", "init-db [--demo]",
-                             "tworzy nową bazę danych (wersja 1.8.14) z katalogami; --demo dodaje gospodarstwo "
+                             "Tworzy nową bazę danych (wersja 1.8.14) z katalogami; --demo dodaje gospodarstwo "
                              "przykładowe; nie nadpisuje istniejącego pliku",
                              {"demo"}, initDb});
-const Command upgradeCommand({"upgrade", "upgrade", "aktualizuje schemat bazy danych do wersji 1.8.14", {}, upgrade});
-const Command infoCommand({"info", "info", "wersja schematu, gospodarstwa i liczby wierszy katalogów", {}, info});
+const Command upgradeCommand({"upgrade", "upgrade", "Aktualizuje schemat bazy danych do wersji 1.8.14", {}, upgrade});
+const Command infoCommand({"info", "info", "Wersja schematu, gospodarstwa i liczby wierszy katalogów", {}, info});
 
 } // namespace
 } // namespace azotrix::cli

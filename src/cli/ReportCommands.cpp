@@ -72,14 +72,14 @@ int printList(Context& context)
 }
 
 const Command reportCommand({"report", "report NAZWA --farm I --year D --pdf PLIK",
-                             "tworzy raport (plik reports/NAZWA.sql i szablon reports/NAZWA.xml) do pliku PDF",
+                             "Tworzy raport (plik reports/NAZWA.sql i szablon reports/NAZWA.xml) do pliku PDF",
                              {}, report});
 
 const Command printListCommand(
     {"print-list",
      "print-list --farm I --year D [--all | --title --herd --plan --register --contracts --turnover --storage] "
      "[--merge] --out KATALOG",
-     "zapisuje wybrane wydruki do plików PDF w katalogu (z --merge w jednym pliku)",
+     "Zapisuje wybrane wydruki do plików PDF w katalogu (z --merge w jednym pliku)",
      {"all", "merge", "title", "herd", "plan", "register", "contracts", "turnover", "storage"},
      printList});
 
