@@ -55,15 +55,35 @@ protected:
         return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
     }
 
-    void drawCell(QPainter* painter, const QRect& rect, const QString& text) const
+    // `sortedSection`: this cell is the title of the column the grid is ordered by; it carries the
+    // ascending/descending marker (Qt's own header draws it, this painting replaces Qt's).
+    void drawCell(QPainter* painter, const QRect& rect, const QString& text, bool sortedSection = false) const
     {
         QStyleOptionHeader option;
         initStyleOption(&option);
         option.rect = rect;
         option.text.clear();
         style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        QRect textRect = rect.adjusted(3, 1, -3, -1);
+        if (sortedSection) {
+            // A small arrow centred at the top of the title; the text keeps the full width below it.
+            const int size = std::max(7, fontMetrics().height() / 2);
+            QStyleOptionHeader marker;
+            marker.initFrom(this);
+            marker.rect = QRect(rect.center().x() - size / 2, rect.top() + 2, size, size);
+            // Qt's convention: ascending order shows the "down" header arrow.
+            marker.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                              : QStyleOptionHeader::SortUp;
+            style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &marker, painter, this);
+            textRect.setTop(marker.rect.bottom() + 1);
+        }
         painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(rect.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, text);
+        painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+    }
+
+    bool isSortedSection(int logical) const
+    {
+        return isSortIndicatorShown() && logical >= 0 && sortIndicatorSection() == logical;
     }
 
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override
@@ -74,7 +94,8 @@ protected:
         const QString text = title(logical);
         const int sep = text.indexOf(QLatin1Char('|'));
         if (sep < 0 || !twoLevels()) {
-            drawCell(painter, rect, sep < 0 ? text : QString(text).replace(QLatin1Char('|'), QLatin1Char(' ')));
+            drawCell(painter, rect, sep < 0 ? text : QString(text).replace(QLatin1Char('|'), QLatin1Char(' ')),
+                     isSortedSection(logical));
             painter->restore();
             return;
         }
@@ -103,7 +124,8 @@ protected:
         }
         painter->setClipRect(rect);
         drawCell(painter, QRect(QPoint(left, rect.top()), QPoint(right, rect.top() + half - 1)), upper);
-        drawCell(painter, QRect(QPoint(rect.left(), rect.top() + half), rect.bottomRight()), lower);
+        drawCell(painter, QRect(QPoint(rect.left(), rect.top() + half), rect.bottomRight()), lower,
+                 isSortedSection(logical));
         painter->restore();
     }
 
