@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace azotrix;
@@ -185,6 +186,29 @@ private slots:
         QVERIFY(!dialog.saveButton()->isEnabled());
         QCOMPARE(herd::loadHerdRow(*f.db, id)->wOg, 1);
         QVERIFY(herd::loadHerdRow(*f.db, id)->glObOgVNaw.has_value());
+    }
+
+    void rowsStoredFromCoefficientWindowCountAsPosted()
+    {
+        Fixture f;
+        const std::int64_t id = f.addHerd(kCows, f.year, 10);
+        f.db->exec("update t_obrot_stada set gl_ob_col_sr = 10 where id = ?1", {id});
+        HerdTab tab(*f.db, f.farm);
+        QSignalSpy posted(&tab, &HerdTab::herdChanged);
+        for (const bool store : {false, true}) {
+            QTimer::singleShot(0, [store] {
+                auto* dialog = qobject_cast<FarmCoefficientsDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                GridModel* model = dialog->grid()->model();
+                model->setData(model->index(0, model->columnIndex("w_og")), Qt::Checked, Qt::CheckStateRole);
+                if (store)
+                    dialog->saveChanges();
+                dialog->reject();
+            });
+            tab.openFarmCoefficients();
+            QCOMPARE(posted.count(), store ? 1 : 0);
+        }
+        QCOMPARE(herd::loadHerdRow(*f.db, id)->wOg, 1);
     }
 
     void catalogueIsReadOnlyUntilMaintenanceShortcut()

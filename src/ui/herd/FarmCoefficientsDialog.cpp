@@ -163,6 +163,7 @@ bool FarmCoefficientsDialog::saveChanges()
         return false;
     }
     m_dirty.clear();
+    m_savedRows = true;
     m_saveButton->setEnabled(false);
     return true;
 }

@@ -30,6 +30,8 @@ public:
     QPushButton* saveButton() const { return m_saveButton; }
     const QVector<herd::HerdEntry>& entries() const { return m_entries; }
     bool saveChanges();
+    // True once any herd row was stored from this window.
+    bool savedRows() const { return m_savedRows; }
 
 private:
     QVariantMap rowMap(int index) const;
@@ -40,6 +42,7 @@ private:
     QVector<herd::HerdEntry> m_entries;
     QSet<int> m_dirty;
     bool m_editable = false;
+    bool m_savedRows = false;
 };
 
 } // namespace azotrix::ui

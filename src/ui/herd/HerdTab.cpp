@@ -458,6 +458,9 @@ void HerdTab::openFarmCoefficients()
     FarmCoefficientsDialog dialog(m_db, m_farm, this);
     dialog.exec();
     reload();
+    // Rows stored from the coefficient window count as posted herd rows (storage recalculation).
+    if (dialog.savedRows())
+        emit herdChanged();
 }
 
 int HerdTab::modelRowAt(const QPoint& viewportPos, QString* field) const
