@@ -37,7 +37,7 @@ std::unique_ptr<db::Database> openDatabase(const std::string& path)
         case Error::Kind::NotADatabase:
             text = QStringLiteral("Nie można odczytać pliku bazy danych:\n%1\n\n%2\n\n"
                                   "Plik jest uszkodzony albo nie jest bazą tego programu. Przywróć go z kopii "
-                                  "zapasowej albo utwórz nową bazę poleceniem:\n%3")
+                                  "zapasowej albo przenieś go w inne miejsce i utwórz nową bazę poleceniem:\n%3")
                        .arg(qs(path), qs(e.what()), create);
             break;
         default:

@@ -6,6 +6,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 namespace azotrix::db {
@@ -77,7 +78,14 @@ std::unique_ptr<Database> Database::open(const std::string& path, const OpenOpti
     }
     // The first read tells a wrong key (or an encrypted file opened as plain) from a good file.
     char* message = nullptr;
-    const int rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message);
+    long long objects = 0;
+    const int rc = sqlite3_exec(
+        handle, "SELECT count(*) FROM sqlite_master",
+        [](void* out, int, char** values, char**) {
+            *static_cast<long long*>(out) = values[0] ? std::atoll(values[0]) : 0;
+            return 0;
+        },
+        &objects, &message);
     if (rc != SQLITE_OK) {
         std::string text = message ? message : "";
         sqlite3_free(message);
@@ -87,6 +95,11 @@ std::unique_ptr<Database> Database::open(const std::string& path, const OpenOpti
                             + ": niewłaściwy klucz szyfrowania albo uszkodzony plik (" + text + ")");
         throw Error(Error::Kind::NotADatabase, "Nie można odczytać bazy danych " + path + ": " + text);
     }
+    // An existing file without a single table (for example an empty file) holds no database of this
+    // program; refuse it before anything is written into it.
+    if (exists && objects == 0 && !options.create)
+        throw Error(Error::Kind::NotADatabase,
+                    "Nie można odczytać bazy danych " + path + ": plik jest pusty albo nie zawiera żadnej tabeli");
     sqlite3_busy_timeout(handle, 5000);
     db->execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
     return db;

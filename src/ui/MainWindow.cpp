@@ -459,6 +459,8 @@ void MainWindow::onTabChanged(int index)
     QWidget* page = m_pages->widget(index);
     if (!page)
         return;
+    if (index == RegisterTab && m_registerPanelsPending)
+        restorePanelSizes();
     if (index == FertilizersTab)
         if (auto* inner = page->findChild<QTabWidget*>())
             inner->setCurrentIndex(0);
@@ -572,8 +574,17 @@ void MainWindow::restoreLayouts()
             for (DataGrid* grid : findChildren<DataGrid*>(name))
                 grid->restoreLayout(gridIni);
     }
-    // Panel sizes: each value is applied as soon as it is read; the first value that is missing or
-    // not a whole number ends the step.
+    restorePanelSizes();
+    m_restoring = false;
+}
+
+// Panel sizes: each value is applied as soon as it is read; the first value that is missing or
+// not a whole number ends the step. A register page that has not been shown yet has no size of its
+// own, so the step is run again the first time that page is shown.
+void MainWindow::restorePanelSizes()
+{
+    QWidget* registerTab = m_pages->widget(RegisterTab);
+    m_registerPanelsPending = !registerTab->isVisible();
     auto readInt = [](const QString& panel, const char* key, int& out) {
         bool ok = false;
         out = QString::fromStdString(app::ReadIni(panel.toStdString(), key)).toInt(&ok);
@@ -594,13 +605,11 @@ void MainWindow::restoreLayouts()
         applyPanelSize(panel, QSize(width, height));
     }
     if (complete) {
-        QWidget* registerTab = m_pages->widget(RegisterTab);
         const QSize panel3 = panelSize(QStringLiteral("Panel3"));
         applyPanelSize(QStringLiteral("Panel3"), QSize(panel3.width(), registerTab->height() / 2));
         const QSize panel10 = panelSize(QStringLiteral("Panel10"));
         applyPanelSize(QStringLiteral("Panel10"), QSize(panelSize(QStringLiteral("Panel6")).width() / 2, panel10.height()));
     }
-    m_restoring = false;
 }
 
 void MainWindow::saveLayouts()

@@ -107,6 +107,7 @@ private:
     void selectCurrentFarm();
     void setTitle(const std::string& yearLabel);
     void onTabChanged(int index);
+    void restorePanelSizes();
     void onYearChanged(std::int64_t idYear);
     void onFarmSaved(std::int64_t farmId);
     void updateFarmCount();
@@ -143,6 +144,7 @@ private:
     bool m_switchingFarm = false;
     bool m_restoring = false;
     bool m_splittingRegister = false;
+    bool m_registerPanelsPending = false; // panel sizes wait for the register page's first showing
 };
 
 } // namespace azotrix::ui

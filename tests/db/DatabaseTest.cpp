@@ -69,6 +69,23 @@ TEST(Database, damagedFileIsReported)
     EXPECT_THROW(Database::open(dir.file("bad.db")), Error);
 }
 
+TEST(Database, emptyFileIsRefusedAndLeftEmpty)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("empty.db");
+    std::ofstream{path};
+    for (bool encrypted : {true, false}) {
+        try {
+            Database::open(path, {.encrypted = encrypted});
+            ADD_FAILURE() << "an empty file opened as a database";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::NotADatabase);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+        }
+        EXPECT_EQ(readBytes(path), "");
+    }
+}
+
 TEST(Database, textValuesAreStoredAsTyped)
 {
     auto db = Database::openMemory();

@@ -464,6 +464,22 @@ private slots:
         QVERIFY2(panel4->height() + panel5->height() <= panel6->height(), qPrintable(sizes));
     }
 
+    void registerTabPanelsFollowTheFileBeforeTheTabIsFirstShown()
+    {
+        writeFile(QDir::current().filePath("Options.ini"), panelIni().c_str());
+        open();
+        window->resize(1300, 800);
+        QCoreApplication::processEvents();
+        window->restoreLayouts(); // the register tab has never been shown
+        window->pageControl()->setCurrentIndex(MainWindow::RegisterTab);
+        QCoreApplication::processEvents();
+        auto* panel3 = window->findChild<QWidget*>("Panel3");
+        auto* tab = qobject_cast<QSplitter*>(panel3->parentWidget());
+        const int page = window->pageControl()->widget(MainWindow::RegisterTab)->height();
+        QVERIFY2(qAbs(panel3->height() - page / 2) <= tab->handleWidth() + 1,
+                 qPrintable(QStringLiteral("Panel3 %1, page %2").arg(panel3->height()).arg(page)));
+    }
+
     void panelSizesAreWrittenAtClose()
     {
         open();
