@@ -14,6 +14,7 @@
 #include "db/NewDatabase.h"
 #include "db/Numbers.h"
 #include "plan/Recalculation.h"
+#include "plan/Requirements.h"
 #include "plan/StatementRunner.h"
 #include "support/TestDatabase.h"
 
