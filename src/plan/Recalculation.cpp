@@ -119,8 +119,6 @@ RecalcReport Recalculation::commit()
 {
     RecalcReport report;
     std::vector<std::int64_t> parcels = m_parcels;
-    if (!m_allParcels.empty())
-        ensurePlanIndexes(m_db);
     for (const auto& [idInfo, idYear] : m_allParcels)
         for (std::int64_t id : parcelIds(m_db, idInfo, idYear))
             addOnce(parcels, id);

@@ -449,12 +449,4 @@ void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idY
              literal(decimal2Of(row->at("P"))), literal(decimal2Of(row->at("Ca"))), idNatural, idInfo, idYear});
 }
 
-void ensurePlanIndexes(db::Database& db)
-{
-    db.execScript("CREATE INDEX IF NOT EXISTS ix_plan_natural_detail_parcel ON "
-                  "t_plan_nawozovy_natural_detail (id_plan_nawozovy);\n"
-                  "CREATE INDEX IF NOT EXISTS ix_plan_mineral_detail_parcel ON "
-                  "t_plan_nawozovy_mineral_detail (id_plan_nawozovy);");
-}
-
 } // namespace azotrix::plan

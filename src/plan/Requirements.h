@@ -43,9 +43,4 @@ std::optional<std::string> computeElementShares(db::Database& db, std::int64_t i
 // the catalogue and for the mixed fertilizers 20001 ... 20005 and 2200.
 void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural);
 
-// Creates (if missing) the indexes the per-parcel statements look doses up by: the dose tables by
-// parcel. A database made before they were part of the schema would otherwise scan all doses in
-// every statement. Results are the same with or without them.
-void ensurePlanIndexes(db::Database& db);
-
 } // namespace azotrix::plan
