@@ -2,6 +2,7 @@
 // over 25 animal groups, with every mix flag off (arg 0) and on (arg 1).
 #include "db/Numbers.h"
 #include "db/Schema.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "herd/NaturalList.h"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +59,7 @@ std::unique_ptr<db::Database> farmDatabase(bool mixed)
                  {parcel, kFarm, kYear});
         db->exec("insert into t_plan_nawozovy_natural_detail (id_plan_nawozovy, id_naw_natural, col_naw_natur_tn, "
                  "id_term) values (?1, ?2, 10, 1)",
-                 {parcel, mixed ? herd::kMixedManure : std::stoll("1100" + std::to_string(parcel))});
+                 {parcel, mixed ? fertilizers::kMixedManure : std::stoll("1100" + std::to_string(parcel))});
     }
     transaction.commit();
     return db;

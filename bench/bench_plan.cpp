@@ -15,7 +15,7 @@
 #include "db/Numbers.h"
 #include "plan/Recalculation.h"
 #include "plan/Requirements.h"
-#include "plan/StatementRunner.h"
+#include "db/StatementRunner.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -201,7 +201,7 @@ void BM_RecalcPlan(benchmark::State& state)
     if (mode == 4)
         db->execScript("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
     if (mode >= 2)
-        plan::setStatementRunner(runComposed);
+        db::setStatementRunner(runComposed);
     double total = 0;
     int problems = 0;
     int parcels = kParcels;
@@ -222,7 +222,7 @@ void BM_RecalcPlan(benchmark::State& state)
         }
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
-    plan::setStatementRunner({});
+    db::setStatementRunner({});
     g_millisPerParcel[mode] = total / static_cast<double>(state.iterations()) / parcels;
     g_parcelsRun[mode] = parcels;
     state.counters["ms/parcel"] = g_millisPerParcel[mode];

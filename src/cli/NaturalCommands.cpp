@@ -5,6 +5,7 @@
 #include "db/Error.h"
 #include "db/Numbers.h"
 #include "farms/Farms.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "herd/NaturalList.h"
 
 #include <iomanip>
@@ -43,7 +44,7 @@ int natural(Context& ctx)
 {
     auto db = ctx.openDatabase();
     const FarmYear fy = farmYear(ctx, *db);
-    const auto entries = herd::listNatural(*db, fy.farm, fy.year);
+    const auto entries = fertilizers::listNatural(*db, fy.farm, fy.year);
     if (ctx.args.flag("json")) {
         ctx.out << "[";
         bool first = true;
@@ -55,7 +56,7 @@ int natural(Context& ctx)
                     << ", \"id_group_ob_przed\": " << jsonInteger(e.idGroupObPrzed)
                     << ", \"col_P2O5\": " << jsonNumber(e.colP2O5) << ", \"col_K2O\": " << jsonNumber(e.colK2O)
                     << ", \"col_Mg\": " << jsonNumber(e.colMg) << ", \"col_CaO\": " << jsonNumber(e.colCaO)
-                    << ", \"id_term\": " << e.idTerm << ", \"id_type\": " << e.idType
+                    << ", \"id_term\": " << e.idTerm.value_or(0) << ", \"id_type\": " << e.idType.value_or(0)
                     << ", \"chk_zakup\": " << (e.chkZakup ? 1 : 0) << ", \"chk_add\": " << (e.chkAdd ? 1 : 0)
                     << ", \"col_inv\": " << jsonNumber(e.colInv) << ", \"col_p\": " << jsonNumber(e.colP)
                     << ", \"saldo\": " << jsonNumber(e.saldo) << ", \"Proc_saldo\": " << jsonNumber(e.procSaldo)
@@ -71,7 +72,7 @@ int natural(Context& ctx)
                         textNumber(e.colAzotTn), textNumber(e.colAzot), textNumber(e.j), textNumber(e.w),
                         textNumber(e.colInv), textNumber(e.colP), textNumber(e.procSaldo), textNumber(e.saldo),
                         textNumber(e.colP2O5), textNumber(e.colK2O), textNumber(e.colMg), textNumber(e.colCaO)});
-    const auto totals = herd::naturalTotals(*db, fy.farm, fy.year);
+    const auto totals = fertilizers::naturalTotals(*db, fy.farm, fy.year);
     rows.push_back({"", "Razem", "", db::formatPlain(totals.colNatural), "", db::formatPlain(totals.colAzot)});
     printTable(ctx.out,
                {"id", "Nawozy naturalne", "Zakupione", "Ilość w t lub m3", "Zawartość N kg w t lub m3", "Azot (kg)",

@@ -7,6 +7,7 @@
 #include "db/Error.h"
 #include "db/Numbers.h"
 #include "farms/Farms.h"
+#include "fertilizers/Balances.h"
 #include "plan/Parcels.h"
 #include "plan/Recalculation.h"
 
@@ -116,7 +117,7 @@ int runRecalcBalances(Context& ctx)
     auto db = ctx.openDatabase();
     farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
-    plan::recalculateBalances(*db, farm, year);
+    fertilizers::recalculateBalances(*db, farm, year);
     ctx.out << "Przeliczono bilanse nawozów gospodarstwa " << farm << " w roku " << year << "\n";
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "contracts/Contracts.h"
 
 #include "db/Error.h"
-#include "plan/Recalculation.h"
+#include "fertilizers/Balances.h"
+#include "fertilizers/NaturalFertilizers.h"
 
 #include <cctype>
 
@@ -114,18 +115,7 @@ ContractLine newLine(db::Database& db, std::int64_t idContract, std::int64_t idY
     return line;
 }
 
-std::vector<FertilizerChoice> fertilizerChoices(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    std::vector<FertilizerChoice> result;
-    const auto rows = db.query("select id, name, saldo, col_Azot_tn from t_list_natural "
-                               "where id_info = ?1 and id_year = ?2 and saldo > 0 order by id_natural_fert, id_1",
-                               {idInfo, idYear});
-    for (const auto& row : rows)
-        result.push_back({row.integer("id"), row.text("name"), row.num("saldo"), row.optNum("col_Azot_tn")});
-    return result;
-}
-
-void applyChoice(ContractLine& line, const FertilizerChoice& choice)
+void applyChoice(ContractLine& line, const fertilizers::FertilizerChoice& choice)
 {
     line.idNaw = choice.id;
     line.nawName = choice.name;
@@ -135,7 +125,8 @@ void applyChoice(ContractLine& line, const FertilizerChoice& choice)
 
 std::int64_t saveLine(db::Database& db, std::int64_t idInfo, std::int64_t idYear, const ContractLine& line)
 {
-    plan::Recalculation work(db);
+    db::Transaction transaction(db);
+    fertilizers::BalanceUpdate balances;
     std::int64_t id = line.id;
     std::optional<std::int64_t> previous;
     if (id == 0) {
@@ -150,24 +141,28 @@ std::int64_t saveLine(db::Database& db, std::int64_t idInfo, std::int64_t idYear
                 {line.idContract, line.idNaw, line.colNaw, line.colN, line.saleDataBeg, line.saleDataEnd, id});
     }
     if (line.idNaw)
-        work.naturalFertilizer(idInfo, idYear, *line.idNaw);
+        balances.natural(idInfo, idYear, *line.idNaw);
     if (previous)
-        work.naturalFertilizer(idInfo, idYear, *previous);
-    work.commit();
+        balances.natural(idInfo, idYear, *previous);
+    balances.run(db);
+    transaction.commit();
     return id;
 }
 
 void deleteLine(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t lineId)
 {
-    plan::Recalculation work(db);
+    db::Transaction transaction(db);
+    fertilizers::BalanceUpdate balances;
     db.exec("delete from t_contract_detail where id = ?1", {lineId});
-    work.allNaturalFertilizers(idInfo, idYear);
-    work.commit();
+    balances.allNatural(idInfo, idYear);
+    balances.run(db);
+    transaction.commit();
 }
 
 std::int64_t saveContract(db::Database& db, const Contract& c, std::int64_t temporaryId)
 {
-    plan::Recalculation work(db);
+    db::Transaction transaction(db);
+    fertilizers::BalanceUpdate balances;
     std::int64_t id = c.id;
     if (id == 0) {
         db.exec("insert into t_contract (id_info, id_year, nom_contract, data_contract, ident_saller, name_client, "
@@ -183,26 +178,31 @@ std::int64_t saveContract(db::Database& db, const Contract& c, std::int64_t temp
                 {c.nomContract, c.dataContract, c.identSaller, c.nameClient, c.adrClient, c.identClient, c.waySale,
                  id});
     }
-    work.allNaturalFertilizers(c.idInfo, c.idYear);
-    work.commit();
+    balances.allNatural(c.idInfo, c.idYear);
+    balances.run(db);
+    transaction.commit();
     return id;
 }
 
 void closeContractWindow(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    plan::Recalculation work(db);
+    db::Transaction transaction(db);
+    fertilizers::BalanceUpdate balances;
     db.exec("DELETE FROM t_contract_detail WHERE id_contract < 0");
-    work.allNaturalFertilizers(idInfo, idYear);
-    work.commit();
+    balances.allNatural(idInfo, idYear);
+    balances.run(db);
+    transaction.commit();
 }
 
 void deleteContract(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t id)
 {
-    plan::Recalculation work(db);
+    db::Transaction transaction(db);
+    fertilizers::BalanceUpdate balances;
     db.exec("DELETE FROM t_contract WHERE id = ?1", {id});
     db.exec("DELETE FROM t_contract_detail WHERE id_contract = ?1", {id});
-    work.allNaturalFertilizers(idInfo, idYear);
-    work.commit();
+    balances.allNatural(idInfo, idYear);
+    balances.run(db);
+    transaction.commit();
 }
 
 } // namespace azotrix::contracts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "fertilizers/Choices.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,14 +44,6 @@ struct Seller {
     std::string adressFirm;
 };
 
-// A natural fertilizer offered for a line: the farm's entries with a positive balance.
-struct FertilizerChoice {
-    std::int64_t id = 0;
-    std::string name;
-    double saldo = 0;
-    std::optional<double> colAzotTn;
-};
-
 std::vector<Contract> listContracts(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 std::optional<Contract> contract(db::Database& db, std::int64_t id);
 Seller seller(db::Database& db, std::int64_t idInfo);
@@ -67,12 +60,9 @@ std::int64_t newTemporaryContractId(db::Database& db);
 // economic year `idYear`; empty dates when the year has no numeric label.
 ContractLine newLine(db::Database& db, std::int64_t idContract, std::int64_t idYear);
 
-// Fertilizers with saldo > 0 of the farm and year, in list order.
-std::vector<FertilizerChoice> fertilizerChoices(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
-// Fills a line from a chosen fertilizer: its id, the whole remaining balance as the quantity and
+// Fills a line from a chosen fertilizer (fertilizers::availableNaturalChoices): its id, the whole remaining balance as the quantity and
 // its nitrogen content.
-void applyChoice(ContractLine& line, const FertilizerChoice& choice);
+void applyChoice(ContractLine& line, const fertilizers::FertilizerChoice& choice);
 
 // Stores a line (insert when id is 0, update otherwise) and recalculates the balance of its
 // fertilizer (and of the fertilizer it had before). Returns the line's id.

@@ -51,7 +51,7 @@ FarmRecalculationResult recalculateFarm(db::Database& db, std::int64_t farmId, s
     storage::recalculateStored(db, farmId, yearId);
 
     work.allParcels(farmId, yearId);
-    work.allBalances(farmId, yearId);
+    work.balances().all(farmId, yearId);
     const plan::RecalcReport report = work.commit();
     result.parcels = report.parcels;
     for (std::string& line : report.lines())

@@ -2,15 +2,16 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
-#include "db/FarmYear.h"
-#include "plan/Recalculation.h"
-#include "plan/Requirements.h"
+#include "fertilizers/Balances.h"
+#include "fertilizers/NaturalFertilizers.h"
 
 #include <array>
 #include <cctype>
 
 namespace azotrix::herd {
 namespace {
+
+using namespace fertilizers;
 
 // A herd stream that was never entered is NULL in t_obrot_stada; every rule counts it as 0.
 std::string stream(const char* column) { return std::string("ifnull(t.") + column + ",0)"; }
@@ -187,41 +188,6 @@ void buildMixture(db::Database& db, const Mixture& m, std::int64_t idInfo, std::
     }
 }
 
-NaturalEntry entryFromRow(const db::Row& row)
-{
-    NaturalEntry e;
-    e.rowId = row.integer("id_1");
-    e.id = row.integer("id");
-    e.idInfo = row.integer("id_info");
-    e.idYear = row.integer("id_year");
-    e.name = row.text("name");
-    e.colNatural = row.optNum("col_natural");
-    e.colAzot = row.optNum("col_azot");
-    e.colAzotTn = row.optNum("col_Azot_tn");
-    e.j = row.optNum("J");
-    e.w = row.optNum("W");
-    e.idNaturalFert = row.optInteger("id_natural_fert");
-    e.idGroupObPrzed = row.optInteger("id_group_ob_przed");
-    e.colP2O5 = row.optNum("col_P2O5");
-    e.colK2O = row.optNum("col_K2O");
-    e.colMg = row.optNum("col_Mg");
-    e.colCaO = row.optNum("col_CaO");
-    e.idTerm = row.integer("id_term");
-    e.idType = row.integer("id_type");
-    e.chkZakup = row.integer("chk_zakup") == 1;
-    e.chkAdd = row.integer("chk_add") == 1;
-    e.colInv = row.optNum("col_inv");
-    e.colP = row.optNum("col_p");
-    e.saldo = row.optNum("saldo");
-    e.procSaldo = row.optNum("Proc_saldo");
-    return e;
-}
-
-const char* const kEntryColumns =
-    "select id_1, id, id_info, id_year, name, col_natural, col_azot, col_Azot_tn, J, W, id_natural_fert, "
-    "id_group_ob_przed, col_P2O5, col_K2O, col_Mg, col_CaO, id_term, id_type, chk_zakup, chk_add, col_inv, col_p, "
-    "saldo, Proc_saldo from t_list_natural";
-
 } // namespace
 
 GenerateOutcome Create_list_natural_client(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
@@ -337,69 +303,16 @@ GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_
 
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    plan::Recalculation work(db);
-    GenerateOutcome outcome = Create_list_natural_client(db, idInfo, idYear);
-    for (const auto& entry : listNatural(db, idInfo, idYear)) {
-        plan::copyNaturalContents(db, idInfo, idYear, entry.id);
-        work.naturalFertilizer(idInfo, idYear, entry.id);
-    }
-    work.commit();
-    return outcome;
-}
-
-std::vector<NaturalEntry> listNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    std::vector<NaturalEntry> entries;
-    for (const auto& row : db.query(std::string(kEntryColumns) +
-                                        " where id_info = ?1 and id_year = ?2 order by id_natural_fert, id_1",
-                                    {idInfo, idYear}))
-        entries.push_back(entryFromRow(row));
-    return entries;
-}
-
-NaturalTotals naturalTotals(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    NaturalTotals totals;
-    if (auto row = db.queryRow("select total(col_natural) as q, total(col_azot) as n from t_list_natural "
-                               "where id_info = ?1 and id_year = ?2",
-                               {idInfo, idYear})) {
-        totals.colNatural = row->num("q");
-        totals.colAzot = row->num("n");
-    }
-    return totals;
-}
-
-std::optional<NaturalEntry> naturalEntry(db::Database& db, std::int64_t rowId)
-{
-    if (auto row = db.queryRow(std::string(kEntryColumns) + " where id_1 = ?1", {rowId}))
-        return entryFromRow(*row);
-    return std::nullopt;
-}
-
-bool naturalInUse(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t id)
-{
-    return db.queryRow("select t_nm.id from t_plan_nawozovy_natural_detail t_nm "
-                       "join t_plan_nawozovy t_pn on t_nm.id_plan_nawozovy = t_pn.id "
-                       "where t_pn.id_info = ?1 and t_pn.id_year = ?2 and t_nm.id_naw_natural = ?3 limit 1",
-                       {idInfo, idYear, id})
-        .has_value();
-}
-
-void deleteNaturalEntry(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t rowId)
-{
     db::Transaction transaction(db);
-    const auto entry = naturalEntry(db, rowId);
-    if (!entry || entry->idInfo != idInfo || entry->idYear != idYear)
-        throw Error::notFound("Nie znaleziono nawozu naturalnego");
-    if (naturalInUse(db, idInfo, idYear, entry->id))
-        throw Error::rule(kDeleteRefused);
-    db.exec("delete from t_list_natural where id_1 = ?1", {rowId});
+    GenerateOutcome outcome = Create_list_natural_client(db, idInfo, idYear);
+    BalanceUpdate balances;
+    for (const auto& entry : listNatural(db, idInfo, idYear)) {
+        copyNaturalContents(db, idInfo, idYear, entry.id);
+        balances.natural(idInfo, idYear, entry.id);
+    }
+    balances.run(db);
     transaction.commit();
-}
-
-bool farmYearExists(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    return db::farmExists(db, idInfo) && db::yearExists(db, idYear);
+    return outcome;
 }
 
 } // namespace azotrix::herd

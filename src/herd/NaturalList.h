@@ -9,63 +9,16 @@
 #include <vector>
 
 // The farm's natural-fertilizer list (t_list_natural) for one farm and economic year: its
-// regeneration from the herd production, the mixed fertilizers, deletion of entries and the
-// generate command as the screens and the command line run it.
+// regeneration from the herd production, the mixed fertilizers and the generate command as the
+// screens and the command line run it. Reading, editing and deleting entries: fertilizers module.
 namespace azotrix::herd {
 
-// Kind codes of the mixed and fixed entries.
-inline constexpr std::int64_t kMixedManure = 20001;
-inline constexpr std::int64_t kMixedLiquidManure = 20002;
-inline constexpr std::int64_t kMixedOpenSystem = 2200;
-inline constexpr std::int64_t kMixedSlurry = 20003;
-inline constexpr std::int64_t kMixedDroppings = 20004;
-inline constexpr std::int64_t kMixedExcrement = 20005;
-inline constexpr std::int64_t kMixingIntoSoil = 40001;
-inline constexpr std::int64_t kStrawPloughing = 40002;
-
-inline constexpr const char* kDeleteQuestion = "Czy na pewno chcesz usunąć informacje?";
-inline constexpr const char* kDeleteRefused =
-    "Usuwanie jest zabronione, ponieważ część tego nawozu jest rozprowadzana!";
 inline constexpr const char* kGenerateQuestionNoParcels = "Czy naprawdę chcesz liczyć obornik w gospodarstwie?";
 inline constexpr const char* kGenerateQuestionWithParcels =
     "Po przeliczeniu nawozów naturalnych konieczna będzie aktualizacja Rejestru nawożenia. "
     "Czy mimo to chcesz przeliczyć?";
 inline constexpr const char* kRecalcRegisterQuestion =
     "Nawozy naturalne zostały przeliczone. Czy chcesz przeliczyć Rejestr nawożenia teraz? ";
-
-// One row of t_list_natural. Empty optionals are NULL columns.
-struct NaturalEntry {
-    std::int64_t rowId = 0; // id_1
-    std::int64_t id = 0;    // kind code
-    std::int64_t idInfo = 0;
-    std::int64_t idYear = 0;
-    std::string name;
-    std::optional<double> colNatural;
-    std::optional<double> colAzot;
-    std::optional<double> colAzotTn;
-    std::optional<double> j;
-    std::optional<double> w;
-    std::optional<std::int64_t> idNaturalFert;
-    std::optional<std::int64_t> idGroupObPrzed;
-    std::optional<double> colP2O5;
-    std::optional<double> colK2O;
-    std::optional<double> colMg;
-    std::optional<double> colCaO;
-    std::int64_t idTerm = 0;
-    std::int64_t idType = 0;
-    bool chkZakup = false;
-    bool chkAdd = false;
-    std::optional<double> colInv;
-    std::optional<double> colP;
-    std::optional<double> saldo;
-    std::optional<double> procSaldo;
-};
-
-// Footer sums of the list grid.
-struct NaturalTotals {
-    double colNatural = 0;
-    double colAzot = 0;
-};
 
 // What a regeneration did. `warnings` holds Polish texts for the user (a mixture whose components
 // have no catalogue row, so its P/K/Mg/Ca contents stayed unset).
@@ -107,22 +60,5 @@ GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_
 // once at the end). The caller asks kRecalcRegisterQuestion when the prompt said the farm has
 // parcels and then calls plan::recalculateAllParcels.
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
-// --- Reading and deleting entries -----------------------------------------------------------
-
-// The list of the farm and year in display order.
-std::vector<NaturalEntry> listNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-NaturalTotals naturalTotals(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-std::optional<NaturalEntry> naturalEntry(db::Database& db, std::int64_t rowId);
-
-// True when a plan dose of the farm and year uses fertilizer `id`.
-bool naturalInUse(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t id);
-
-// Deletes the entry with row key `rowId` of the farm and year. Throws azotrix::Error (Rule,
-// kDeleteRefused) when a plan dose uses it; NotFound when there is no such row.
-void deleteNaturalEntry(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t rowId);
-
-// True when the farm `idInfo` exists and `idYear` is an economic year of the catalogue.
-bool farmYearExists(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 } // namespace azotrix::herd

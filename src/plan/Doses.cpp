@@ -3,7 +3,7 @@
 #include "db/Error.h"
 #include "db/Numbers.h"
 #include "plan/Recalculation.h"
-#include "plan/SqlText.h"
+#include "db/FarmYear.h"
 
 #include <cstdio>
 
@@ -35,7 +35,7 @@ ParcelScope parcelScope(db::Database& db, std::int64_t idParcel)
 void checkDate(db::Database& db, const ParcelScope& scope, const std::optional<std::int64_t>& term,
                const std::optional<Date>& date, bool natural)
 {
-    const auto period = term ? termPeriod(detail::yearNumber(db, scope.idYear), *term) : std::nullopt;
+    const auto period = term ? termPeriod(db::yearNumber(db, scope.idYear), *term) : std::nullopt;
     if (!period)
         throw Error::rule(kNoTermMessage);
     if (!date || !date->ok() || !period->contains(*date))
@@ -243,9 +243,9 @@ DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose)
         result.id = dose.id;
     }
     work.parcel(dose.id_plan_nawozovy);
-    work.naturalFertilizer(scope.idInfo, scope.idYear, *dose.id_naw_natural);
+    work.balances().natural(scope.idInfo, scope.idYear, *dose.id_naw_natural);
     if (formerFertilizer)
-        work.naturalFertilizer(scope.idInfo, scope.idYear, *formerFertilizer);
+        work.balances().natural(scope.idInfo, scope.idYear, *formerFertilizer);
     result.recalc = work.commit();
     return result;
 }
@@ -290,9 +290,9 @@ DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose)
         result.id = dose.id;
     }
     work.parcel(dose.id_plan_nawozovy);
-    work.mineralFertilizer(scope.idInfo, scope.idYear, *dose.id_naw_mineral);
+    work.balances().mineral(scope.idInfo, scope.idYear, *dose.id_naw_mineral);
     if (stored && stored->id_naw_mineral)
-        work.mineralFertilizer(scope.idInfo, scope.idYear, *stored->id_naw_mineral);
+        work.balances().mineral(scope.idInfo, scope.idYear, *stored->id_naw_mineral);
     result.recalc = work.commit();
     return result;
 }
@@ -307,7 +307,7 @@ RecalcReport delete_dose_nn(db::Database& db, std::int64_t idDose)
     if (auto scope = db.queryRow("select id_info, id_year from t_plan_nawozovy where id = ?1", {dose->id_plan_nawozovy})) {
         work.parcel(dose->id_plan_nawozovy);
         if (dose->id_naw_natural)
-            work.naturalFertilizer(scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_natural);
+            work.balances().natural(scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_natural);
     }
     return work.commit();
 }
@@ -322,7 +322,7 @@ RecalcReport delete_dose_nm(db::Database& db, std::int64_t idDose)
     if (auto scope = db.queryRow("select id_info, id_year from t_plan_nawozovy where id = ?1", {dose->id_plan_nawozovy})) {
         work.parcel(dose->id_plan_nawozovy);
         if (dose->id_naw_mineral)
-            work.mineralFertilizer(scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_mineral);
+            work.balances().mineral(scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_mineral);
     }
     return work.commit();
 }

@@ -4,7 +4,7 @@
 #include "db/Numbers.h"
 #include "db/Schema.h"
 #include "plan/Recalculation.h"
-#include "plan/SqlText.h"
+#include "db/FarmYear.h"
 
 #include <algorithm>
 #include <cctype>
@@ -237,7 +237,7 @@ void delete_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, st
 {
     Recalculation work(db);
     deleteParcelRows(db, idParcel);
-    work.allBalances(idInfo, idYear);
+    work.balances().all(idInfo, idYear);
     work.commit();
 }
 
@@ -253,7 +253,7 @@ int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
     } catch (const Error&) {
         // A failing statement ends the walk; what was deleted stays deleted and the balances follow.
     }
-    work.allBalances(idInfo, idYear);
+    work.balances().all(idInfo, idYear);
     work.commit();
     return deleted;
 }
@@ -265,7 +265,7 @@ int copy_pn_from_prev_year(db::Database& db, std::int64_t idInfo, std::int64_t i
         db.scalar("select count(*) from t_plan_nawozovy where id_info = ?1 and id_year = ?2", {idInfo, idYear}));
     if (existing > 0)
         throw Error::rule(kCopyRefusedMessage);
-    const int previousLabel = detail::yearNumber(db, idYear) - 1;
+    const int previousLabel = db::yearNumber(db, idYear) - 1;
     auto previous = db.queryRow("select id from t_year where year = ?1 order by id limit 1",
                                 {std::to_string(previousLabel)});
     if (!previous)

@@ -1,9 +1,8 @@
 #include "plan/Recalculation.h"
 
 #include "db/Error.h"
-#include "plan/Balances.h"
 #include "plan/Requirements.h"
-#include "plan/SqlText.h"
+#include "db/StatementRunner.h"
 
 #include <algorithm>
 
@@ -12,7 +11,7 @@ namespace {
 
 std::string parcelMarking(db::Database& db, std::int64_t idParcel)
 {
-    const db::Rows rows = detail::query(db, "select rol_dz from t_plan_nawozovy where id = ?1", {idParcel});
+    const db::Rows rows = db::computed::query(db, "select rol_dz from t_plan_nawozovy where id = ?1", {idParcel});
     return rows.empty() ? std::string() : rows.front().text("rol_dz");
 }
 
@@ -32,14 +31,6 @@ void addOnce(std::vector<std::int64_t>& ids, std::int64_t id)
 {
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
         ids.push_back(id);
-}
-
-std::vector<std::int64_t> ids(db::Database& db, const char* sql, std::int64_t idInfo, std::int64_t idYear)
-{
-    std::vector<std::int64_t> result;
-    for (const db::Row& row : detail::query(db, sql, {idInfo, idYear}))
-        result.push_back(row.integer("id"));
-    return result;
 }
 
 } // namespace
@@ -80,7 +71,11 @@ void recalculateParcel(db::Database& db, std::int64_t idParcel, RecalcReport& re
 
 std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    return ids(db, "select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id", idInfo, idYear);
+    std::vector<std::int64_t> ids;
+    for (const db::Row& row : db::computed::query(
+             db, "select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id", {idInfo, idYear}))
+        ids.push_back(row.integer("id"));
+    return ids;
 }
 
 Recalculation::Recalculation(db::Database& db) : m_db(db), m_transaction(db) {}
@@ -93,28 +88,6 @@ void Recalculation::allParcels(std::int64_t idInfo, std::int64_t idYear)
         m_allParcels.emplace_back(idInfo, idYear);
 }
 
-void Recalculation::naturalFertilizer(std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
-{
-    addOnce(m_balances[{idInfo, idYear}].natural, idNatural);
-}
-
-void Recalculation::mineralFertilizer(std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
-{
-    addOnce(m_balances[{idInfo, idYear}].mineral, idMineral);
-}
-
-void Recalculation::allNaturalFertilizers(std::int64_t idInfo, std::int64_t idYear)
-{
-    m_balances[{idInfo, idYear}].allNatural = true;
-}
-
-void Recalculation::allBalances(std::int64_t idInfo, std::int64_t idYear)
-{
-    Balances& balances = m_balances[{idInfo, idYear}];
-    balances.allNatural = true;
-    balances.allMineral = true;
-}
-
 RecalcReport Recalculation::commit()
 {
     RecalcReport report;
@@ -125,29 +98,7 @@ RecalcReport Recalculation::commit()
     for (std::int64_t id : parcels)
         recalculateParcel(m_db, id, report);
 
-    // A balance reads the list row's quantity and the doses and contract lines, never the saldo
-    // columns the list-wide update writes, so that update runs once after all balances.
-    for (const auto& [farmYear, balances] : m_balances) {
-        const auto [idInfo, idYear] = farmYear;
-        const std::vector<std::int64_t> natural =
-            balances.allNatural
-                ? ids(m_db, "select id from t_list_natural where id_info = ?1 and id_year = ?2", idInfo, idYear)
-                : balances.natural;
-        for (std::int64_t id : natural)
-            computeNaturalBalance(m_db, idInfo, idYear, id);
-        if (!natural.empty())
-            updateNaturalSaldo(m_db, idInfo, idYear);
-
-        const std::vector<std::int64_t> mineral =
-            balances.allMineral
-                ? ids(m_db, "select id from t_list_mineral_nitr_fert where id_info = ?1 and id_year = ?2", idInfo,
-                      idYear)
-                : balances.mineral;
-        for (std::int64_t id : mineral)
-            computeMineralBalance(m_db, idInfo, idYear, id);
-        if (!mineral.empty())
-            updateMineralSaldo(m_db, idInfo, idYear);
-    }
+    m_balances.run(m_db);
     m_transaction.commit();
     return report;
 }
@@ -157,13 +108,6 @@ RecalcReport recalculateAllParcels(db::Database& db, std::int64_t idInfo, std::i
     Recalculation work(db);
     work.allParcels(idInfo, idYear);
     return work.commit();
-}
-
-void recalculateBalances(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    Recalculation work(db);
-    work.allBalances(idInfo, idYear);
-    work.commit();
 }
 
 } // namespace azotrix::plan

@@ -12,10 +12,9 @@
 // leaves the recalculation, and the whole command is rolled back.
 
 #include "db/Database.h"
+#include "fertilizers/Balances.h"
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,38 +71,24 @@ public:
     void parcel(std::int64_t idParcel);
     // Every parcel of the farm and year as they stand at commit().
     void allParcels(std::int64_t idInfo, std::int64_t idYear);
-    void naturalFertilizer(std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural);
-    void mineralFertilizer(std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral);
-    // Every natural fertilizer of the farm and year as they stand at commit().
-    void allNaturalFertilizers(std::int64_t idInfo, std::int64_t idYear);
-    // Every natural and mineral fertilizer of the farm and year as they stand at commit().
-    void allBalances(std::int64_t idInfo, std::int64_t idYear);
+    // The fertilizers whose balances the command changed.
+    fertilizers::BalanceUpdate& balances() { return m_balances; }
 
     // Recalculates what was recorded and commits the command's transaction.
     RecalcReport commit();
 
 private:
-    struct Balances {
-        bool allNatural = false;
-        bool allMineral = false;
-        std::vector<std::int64_t> natural;
-        std::vector<std::int64_t> mineral;
-    };
     using FarmYear = std::pair<std::int64_t, std::int64_t>;
 
     db::Database& m_db;
     db::Transaction m_transaction;
     std::vector<std::int64_t> m_parcels;
     std::vector<FarmYear> m_allParcels;
-    std::map<FarmYear, Balances> m_balances;
+    fertilizers::BalanceUpdate m_balances;
 };
 
 // "Przelicz wszystkie działki" (also the CLI recalc-plan): every parcel of the farm and year, one
 // transaction.
 RecalcReport recalculateAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
-// Every natural and mineral fertilizer balance of the farm and year (also the CLI recalc-balances),
-// one transaction.
-void recalculateBalances(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 } // namespace azotrix::plan

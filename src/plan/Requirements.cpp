@@ -1,16 +1,18 @@
 #include "plan/Requirements.h"
 
 #include "db/Error.h"
-#include "plan/SqlText.h"
+#include "db/Numbers.h"
+#include "db/StatementRunner.h"
 
 #include <array>
 
 namespace azotrix::plan {
 namespace {
 
-using detail::decimal2Of;
-using detail::literal;
-using detail::plainOf;
+using db::computed::decimal2Of;
+using db::computed::literal;
+using db::computed::plainOf;
+namespace detail = db::computed;
 
 // ---- requirements (recalc_dz_pn) -------------------------------------------------------------------------------
 
@@ -429,24 +431,6 @@ std::optional<std::string> computeElementShares(db::Database& db, std::int64_t i
             "CAST(?3 AS REAL), rn_p_CaO = CAST(?4 AS REAL) WHERE id = ?5",
             {literal(results[1]), literal(results[2]), literal(results[0]), literal(results[3]), idParcel});
     return failure;
-}
-
-void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
-{
-    switch (idNatural) {
-    case 20001: case 20002: case 20003: case 20004: case 20005: case 2200:
-        return;
-    default:
-        break;
-    }
-    const db::Rows rows = detail::query(db, "select * from t_list_natural_sprav where id = ?1", {idNatural});
-    if (rows.empty())
-        return;
-    const db::Row* row = &rows.front();
-    detail::exec(db, "UPDATE t_list_natural SET  col_K2O = CAST(?1 AS REAL), col_Mg = CAST(?2 AS REAL), col_P2O5 = CAST(?3 "
-            "AS REAL), col_CaO = CAST(?4 AS REAL) WHERE id =?5 and id_info =?6 and id_year =?7",
-            {literal(decimal2Of(row->at("K2O"))), literal(decimal2Of(row->at("MgO"))),
-             literal(decimal2Of(row->at("P"))), literal(decimal2Of(row->at("Ca"))), idNatural, idInfo, idYear});
 }
 
 } // namespace azotrix::plan

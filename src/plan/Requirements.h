@@ -37,10 +37,4 @@ void computeDoseNitrogen(db::Database& db, std::int64_t idParcel);
 // element statements (the rest count 0) and its message is returned; the shares are written anyway.
 std::optional<std::string> computeElementShares(db::Database& db, std::int64_t idParcel);
 
-// Natural-fertilizer contents (update_h_el_nn): copies P, K2O, MgO and Ca of catalogue row
-// `idNatural` of t_list_natural_sprav (rounded to two decimals) into col_P2O5, col_K2O, col_Mg,
-// col_CaO of the farm's natural fertilizer with that kind code. Does nothing for a code missing from
-// the catalogue and for the mixed fertilizers 20001 ... 20005 and 2200.
-void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural);
-
 } // namespace azotrix::plan

@@ -1,6 +1,7 @@
 #include "contracts/Contracts.h"
 #include "db/Schema.h"
-#include "plan/Recalculation.h"
+#include "fertilizers/Balances.h"
+#include "fertilizers/NaturalFertilizers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         addFertilizer(11003, "Obornik (Bydło)", 100, 5.38);
         addFertilizer(13003, "Gnojówka (Bydło)", 40, 2.5);
         addFertilizer(40001, "Wymieszanie nawozu z glebą", 0, 0);
-        plan::recalculateBalances(*db, kFarm, kYear);
+        fertilizers::recalculateBalances(*db, kFarm, kYear);
     }
 
     void addFertilizer(std::int64_t id, const char* name, double quantity, double content)
@@ -44,9 +45,9 @@ protected:
         return {row->num("col_p"), row->num("saldo")};
     }
 
-    contracts::FertilizerChoice choice(std::int64_t id)
+    fertilizers::FertilizerChoice choice(std::int64_t id)
     {
-        for (const auto& c : contracts::fertilizerChoices(*db, kFarm, kYear))
+        for (const auto& c : fertilizers::availableNaturalChoices(*db, kFarm, kYear))
             if (c.id == id)
                 return c;
         ADD_FAILURE() << "fertilizer " << id << " not offered";
@@ -144,10 +145,10 @@ TEST_F(ContractsTest, onlyFertilizersWithAPositiveBalanceAreOffered)
 {
     enterContract(true); // 13003 is used up, 40001 never had any
     std::vector<std::int64_t> offered;
-    for (const auto& c : contracts::fertilizerChoices(*db, kFarm, kYear))
+    for (const auto& c : fertilizers::availableNaturalChoices(*db, kFarm, kYear))
         offered.push_back(c.id);
     EXPECT_EQ(offered, std::vector<std::int64_t>{11003});
-    EXPECT_DOUBLE_EQ(choice(11003).saldo, 70);
+    EXPECT_DOUBLE_EQ(choice(11003).saldo.value_or(0), 70);
 }
 
 TEST_F(ContractsTest, changingAndDeletingALineRecalculatesBothFertilizers)

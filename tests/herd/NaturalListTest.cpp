@@ -1,5 +1,6 @@
 #include "db/Error.h"
 #include "db/Schema.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "herd/NaturalList.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 
 using namespace azotrix;
-using herd::NaturalEntry;
+using fertilizers::NaturalFertilizer;
 
 namespace {
 
@@ -66,10 +67,10 @@ protected:
                  {id, p, k, mg, ca});
     }
 
-    std::map<std::int64_t, NaturalEntry> entries()
+    std::map<std::int64_t, NaturalFertilizer> entries()
     {
-        std::map<std::int64_t, NaturalEntry> byId;
-        for (auto& e : herd::listNatural(*db, kFarm, kYear))
+        std::map<std::int64_t, NaturalFertilizer> byId;
+        for (auto& e : fertilizers::listNatural(*db, kFarm, kYear))
             byId[e.id] = e;
         return byId;
     }
@@ -171,11 +172,11 @@ TEST_F(NaturalListTest, litterlessProductionGoesToItsOwnKindOnly)
     herd::Create_list_natural_client(*db, kFarm, kYear);
     list = entries();
     ASSERT_EQ(list.size(), 5u);
-    EXPECT_DOUBLE_EQ(*list.at(herd::kMixedSlurry).colNatural, 10);
-    EXPECT_DOUBLE_EQ(*list.at(herd::kMixedDroppings).colNatural, 20);
-    EXPECT_DOUBLE_EQ(*list.at(herd::kMixedExcrement).colNatural, 30);
-    EXPECT_EQ(list.at(herd::kMixedExcrement).name, "Odchody mieszany");
-    EXPECT_EQ(*list.at(herd::kMixedDroppings).idGroupObPrzed, 1);
+    EXPECT_DOUBLE_EQ(*list.at(fertilizers::kMixedSlurry).colNatural, 10);
+    EXPECT_DOUBLE_EQ(*list.at(fertilizers::kMixedDroppings).colNatural, 20);
+    EXPECT_DOUBLE_EQ(*list.at(fertilizers::kMixedExcrement).colNatural, 30);
+    EXPECT_EQ(list.at(fertilizers::kMixedExcrement).name, "Odchody mieszany");
+    EXPECT_EQ(*list.at(fertilizers::kMixedDroppings).idGroupObPrzed, 1);
 }
 
 TEST_F(NaturalListTest, droppingsOfGroup19TakeTheManureCoefficient)
@@ -185,7 +186,7 @@ TEST_F(NaturalListTest, droppingsOfGroup19TakeTheManureCoefficient)
 
     herd::Create_list_natural_client(*db, kFarm, kYear);
 
-    const auto m = entries().at(herd::kMixedDroppings);
+    const auto m = entries().at(fertilizers::kMixedDroppings);
     EXPECT_DOUBLE_EQ(*m.j, 0.5); // term row 2, manure autumn
     EXPECT_DOUBLE_EQ(*m.w, 0.7);
 }
@@ -218,8 +219,8 @@ TEST_F(NaturalListTest, regenerationIsRepeatableAndKeepsPurchasedEntries)
     }
     EXPECT_DOUBLE_EQ(*second.at(912345).colNatural, 15);
     EXPECT_DOUBLE_EQ(*second.at(912345).saldo, 15);
-    EXPECT_EQ(second.count(herd::kMixedOpenSystem), 1u);
-    EXPECT_EQ(second.count(herd::kMixedLiquidManure), 1u);
+    EXPECT_EQ(second.count(fertilizers::kMixedOpenSystem), 1u);
+    EXPECT_EQ(second.count(fertilizers::kMixedLiquidManure), 1u);
     EXPECT_EQ(second.count(15007), 1u);
 }
 
@@ -231,7 +232,7 @@ TEST_F(NaturalListTest, droppingsMixtureWithoutDroppingsCreatesNothing)
     herd::Create_list_natural_client(*db, kFarm, kYear);
 
     auto list = entries();
-    EXPECT_EQ(list.count(herd::kMixedDroppings), 0u);
+    EXPECT_EQ(list.count(fertilizers::kMixedDroppings), 0u);
     EXPECT_EQ(list.count(14005), 1u);
     EXPECT_EQ(componentRows(), 0);
 }
@@ -245,7 +246,7 @@ TEST_F(NaturalListTest, mixtureWithoutCatalogueRowsLeavesContentsUnsetAndWarns)
 
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_NE(outcome.warnings.front().find("Obornik mieszany"), std::string::npos);
-    const auto m = entries().at(herd::kMixedManure);
+    const auto m = entries().at(fertilizers::kMixedManure);
     EXPECT_DOUBLE_EQ(*m.colNatural, 50);
     EXPECT_FALSE(m.colP2O5.has_value());
     EXPECT_FALSE(m.colK2O.has_value());
@@ -284,16 +285,16 @@ TEST_F(NaturalListTest, entryUsedByADoseCannotBeDeletedUntilTheDoseIsGone)
     const auto rowId = entries().at(11003).rowId;
 
     try {
-        herd::deleteNaturalEntry(*db, kFarm, kYear, rowId);
+        fertilizers::deleteNatural(*db, kFarm, kYear, rowId);
         FAIL() << "deleted an entry in use";
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), Error::Kind::Rule);
-        EXPECT_STREQ(e.what(), herd::kDeleteRefused);
+        EXPECT_STREQ(e.what(), fertilizers::kDeleteRefused);
     }
     EXPECT_EQ(entries().count(11003), 1u);
 
     db->exec("delete from t_plan_nawozovy_natural_detail where id = 1");
-    herd::deleteNaturalEntry(*db, kFarm, kYear, rowId);
+    fertilizers::deleteNatural(*db, kFarm, kYear, rowId);
     EXPECT_EQ(entries().count(11003), 0u);
 }
 
@@ -305,7 +306,7 @@ TEST_F(NaturalListTest, doseOfAnotherFarmDoesNotBlockDeletion)
     db->exec("insert into t_plan_nawozovy_natural_detail (id_plan_nawozovy, id_naw_natural, col_naw_natur_tn) "
              "values (1, 11003, 5)");
 
-    herd::deleteNaturalEntry(*db, kFarm, kYear, entries().at(11003).rowId);
+    fertilizers::deleteNatural(*db, kFarm, kYear, entries().at(11003).rowId);
     EXPECT_EQ(entries().count(11003), 0u);
 }
 

@@ -1,8 +1,8 @@
 // The recalculation binds the numbers it writes back; this checks on random farms that every stored
 // value is bit-for-bit the one the statements give with the numbers written into their text.
-#include "plan/Balances.h"
+#include "fertilizers/Balances.h"
 #include "plan/Recalculation.h"
-#include "plan/StatementRunner.h"
+#include "db/StatementRunner.h"
 
 #include "db/Numbers.h"
 #include "support/TestDatabase.h"
@@ -128,7 +128,7 @@ Farm randomFarm(unsigned seed)
 void recalcEverything(Farm& f)
 {
     recalculateAllParcels(*f.db, f.farm, f.year);
-    recalculateBalances(*f.db, f.farm, f.year);
+    fertilizers::recalculateBalances(*f.db, f.farm, f.year);
 }
 
 void expectSameTable(db::Database& a, db::Database& b, const std::string& table, const std::string& key)
@@ -157,11 +157,11 @@ TEST_P(ExactnessTest, BoundValuesStoreWhatLiteralsWould)
     Farm bound = randomFarm(GetParam());
     Farm literal = randomFarm(GetParam());
     recalcEverything(bound);
-    setStatementRunner([](db::Database& db, const std::string& sql, const std::vector<db::Param>& params) {
+    db::setStatementRunner([](db::Database& db, const std::string& sql, const std::vector<db::Param>& params) {
         return db.query(spliceLiterally(sql, params));
     });
     recalcEverything(literal);
-    setStatementRunner({});
+    db::setStatementRunner({});
     expectSameTable(*bound.db, *literal.db, "t_plan_nawozovy", "id");
     expectSameTable(*bound.db, *literal.db, "t_list_natural", "id_1");
     expectSameTable(*bound.db, *literal.db, "t_list_mineral_nitr_fert", "id");

@@ -323,26 +323,6 @@ TEST_F(ElementTest, LimeAgainstTonnes)
     EXPECT_DOUBLE_EQ(parcelValue(id, "rn_p_CaO"), 60);
 }
 
-TEST_F(RequirementsTest, CatalogueContentsCopiedToNaturalList)
-{
-    db->exec("delete from t_list_natural_sprav where id in (1999, 20001)");
-    insert("t_list_natural_sprav", {{"id", 1999}, {"name", "Obornik kurzy"}, {"N", 20.0}, {"P", 12.345},
-                                    {"K2O", 8.0}, {"MgO", 2.005}, {"Ca", 30.0}});
-    natural(1999, {{"name", "Obornik kurzy"}});
-    copyNaturalContents(*db, farm, year, 1999);
-    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_P2O5", 1999), 12.35);
-    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_K2O", 1999), 8);
-    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_Mg", 1999), 2.01);
-    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_CaO", 1999), 30);
-
-    // Mixed fertilizers keep the contents computed for them.
-    insert("t_list_natural_sprav", {{"id", 20001}, {"name", "Mieszanina"}, {"P", 1.0}});
-    natural(20001, {{"name", "Mieszanina"}, {"col_P2O5", 5.5}});
-    copyNaturalContents(*db, farm, year, 20001);
-    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_P2O5", 20001), 5.5);
-}
-
-
 // ---- the parcel recalculation as a command runs it ----
 
 TEST_F(RequirementsTest, OneRunSharesElementsAgainstTheNewRecommendation)

@@ -1,4 +1,5 @@
 #include "contracts/Contracts.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "herd/NaturalList.h"
 #include "support/TestDatabase.h"
 #include "ui/CurrentFarm.h"
@@ -68,7 +69,7 @@ private slots:
         widget.reload();
         QVERIFY(widget.grid()->selectKey(widget.grid()->model()->value(2, "id_1")));
         widget.findChild<QToolButton*>("deleteButton")->click();
-        QCOMPARE(MessageBox::lastText(), QString::fromUtf8(herd::kDeleteRefused));
+        QCOMPARE(MessageBox::lastText(), QString::fromUtf8(fertilizers::kDeleteRefused));
         QCOMPARE(widget.grid()->rowCount(), 3);
         widget.grab().save("/tmp/natural_list.png");
     }
@@ -88,15 +89,15 @@ private slots:
         QVERIFY(!save->isEnabled()); // the catalogue row carries no nitrogen content
         dialog.findChild<QLineEdit*>("nitrogenEdit")->setText("5,2");
         QVERIFY(save->isEnabled());
-        QVERIFY(dialog.form().id.has_value());
-        QVERIFY(QString::number(*dialog.form().id).startsWith(QLatin1Char('9')));
+        QVERIFY(dialog.form().id != 0);
+        QVERIFY(QString::number(dialog.form().id).startsWith(QLatin1Char('9')));
         dialog.findChild<QLineEdit*>("quantityEdit")->setText("0,00");
         QVERIFY(!save->isEnabled());
         dialog.findChild<QLineEdit*>("quantityEdit")->setText("12,5");
         dialog.grab().save("/tmp/natural_form.png");
         save->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        const auto saved = herd::naturalEntry(*m_db, dialog.savedRowId());
+        const auto saved = fertilizers::loadNatural(*m_db, dialog.savedRowId());
         QVERIFY(saved.has_value());
         QVERIFY(saved->chkAdd);
         QCOMPARE(*saved->saldo, 12.5);

@@ -1,6 +1,7 @@
 #include "ui/contracts/ContractDialog.h"
 
 #include "db/Error.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
@@ -234,7 +235,7 @@ void ContractDialog::reloadLines()
 {
     QVector<GridRow> rows;
     try {
-        m_choices = contracts::fertilizerChoices(m_db, m_farm.farmId(), m_farm.yearId());
+        m_choices = fertilizers::availableNaturalChoices(m_db, m_farm.farmId(), m_farm.yearId());
         for (const auto& l : contracts::contractLines(m_db, lineContractId(), m_farm.farmId(), m_farm.yearId())) {
             GridRow r;
             r["id"] = QVariant::fromValue<qlonglong>(l.id);

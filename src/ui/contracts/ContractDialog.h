@@ -47,7 +47,7 @@ private:
     CurrentFarm& m_farm;
     contracts::Contract m_contract;
     std::int64_t m_temporaryId = 0;
-    std::vector<contracts::FertilizerChoice> m_choices;
+    std::vector<fertilizers::FertilizerChoice> m_choices;
     bool m_closed = false;
 
     QLineEdit* m_numberEdit;

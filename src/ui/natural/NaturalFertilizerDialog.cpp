@@ -1,7 +1,6 @@
 #include "ui/natural/NaturalFertilizerDialog.h"
 
 #include "db/Error.h"
-#include "herd/NaturalListForm.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/GridModel.h"
@@ -29,7 +28,7 @@ std::optional<double> numberOf(const QLineEdit* edit)
     return parseGridNumber(edit->text());
 }
 
-void fillCombo(QComboBox* combo, const std::vector<herd::Choice>& choices)
+void fillCombo(QComboBox* combo, const std::vector<fertilizers::CatalogueEntry>& choices)
 {
     combo->clear();
     combo->addItem(QString(), QVariant::fromValue<qlonglong>(0));
@@ -118,15 +117,15 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     layout->addWidget(m_saveButton, 0, Qt::AlignRight);
 
     try {
-        const auto choices = herd::naturalFormChoices(m_db);
+        const auto choices = fertilizers::naturalFormChoices(m_db);
         fillCombo(m_catalogueCombo, choices.catalogue);
         fillCombo(m_termCombo, choices.terms);
         fillCombo(m_typeCombo, choices.types);
         fillCombo(m_kindCombo, choices.naturalFerts);
         fillCombo(m_sourceCombo, choices.groups);
-        m_form = plan::newNaturalFertilizer(m_farm.farmId(), m_farm.yearId());
+        m_form = fertilizers::newNatural(m_farm.farmId(), m_farm.yearId());
         if (rowId != 0) {
-            if (auto loaded = plan::loadNaturalFertilizer(m_db, rowId))
+            if (auto loaded = fertilizers::loadNatural(m_db, rowId))
                 m_form = *loaded;
         }
     } catch (const Error& e) {
@@ -150,40 +149,40 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     updateSaveButton();
 }
 
-void NaturalFertilizerDialog::showForm(const plan::NaturalFertilizer& f)
+void NaturalFertilizerDialog::showForm(const fertilizers::NaturalFertilizer& f)
 {
     m_filling = true;
     m_catalogueCombo->setEditText(QString::fromStdString(f.name));
-    m_quantityEdit->setText(numberText(f.col_natural));
-    m_nitrogenEdit->setText(numberText(f.col_Azot_tn));
-    m_potassiumEdit->setText(numberText(f.col_K2O));
-    m_magnesiumEdit->setText(numberText(f.col_Mg));
-    m_phosphorusEdit->setText(numberText(f.col_P2O5));
-    m_calciumEdit->setText(numberText(f.col_CaO));
-    m_purchasedCheck->setChecked(f.chk_zakup);
-    selectId(m_termCombo, f.id_term);
-    selectId(m_typeCombo, f.id_type);
-    selectId(m_kindCombo, f.id_natural_fert);
-    selectId(m_sourceCombo, f.id_group_ob_przed);
+    m_quantityEdit->setText(numberText(f.colNatural));
+    m_nitrogenEdit->setText(numberText(f.colAzotTn));
+    m_potassiumEdit->setText(numberText(f.colK2O));
+    m_magnesiumEdit->setText(numberText(f.colMg));
+    m_phosphorusEdit->setText(numberText(f.colP2O5));
+    m_calciumEdit->setText(numberText(f.colCaO));
+    m_purchasedCheck->setChecked(f.chkZakup);
+    selectId(m_termCombo, f.idTerm);
+    selectId(m_typeCombo, f.idType);
+    selectId(m_kindCombo, f.idNaturalFert);
+    selectId(m_sourceCombo, f.idGroupObPrzed);
     m_filling = false;
     updateSaveButton();
 }
 
-plan::NaturalFertilizer NaturalFertilizerDialog::form() const
+fertilizers::NaturalFertilizer NaturalFertilizerDialog::form() const
 {
-    plan::NaturalFertilizer f = m_form;
+    fertilizers::NaturalFertilizer f = m_form;
     f.name = m_catalogueCombo->currentText().toStdString();
-    f.col_natural = numberOf(m_quantityEdit);
-    f.col_Azot_tn = numberOf(m_nitrogenEdit);
-    f.col_K2O = numberOf(m_potassiumEdit);
-    f.col_Mg = numberOf(m_magnesiumEdit);
-    f.col_P2O5 = numberOf(m_phosphorusEdit);
-    f.col_CaO = numberOf(m_calciumEdit);
-    f.chk_zakup = m_purchasedCheck->isChecked();
-    f.id_term = idOf(m_termCombo);
-    f.id_type = idOf(m_typeCombo);
-    f.id_natural_fert = idOf(m_kindCombo);
-    f.id_group_ob_przed = idOf(m_sourceCombo);
+    f.colNatural = numberOf(m_quantityEdit);
+    f.colAzotTn = numberOf(m_nitrogenEdit);
+    f.colK2O = numberOf(m_potassiumEdit);
+    f.colMg = numberOf(m_magnesiumEdit);
+    f.colP2O5 = numberOf(m_phosphorusEdit);
+    f.colCaO = numberOf(m_calciumEdit);
+    f.chkZakup = m_purchasedCheck->isChecked();
+    f.idTerm = idOf(m_termCombo);
+    f.idType = idOf(m_typeCombo);
+    f.idNaturalFert = idOf(m_kindCombo);
+    f.idGroupObPrzed = idOf(m_sourceCombo);
     return f;
 }
 
@@ -192,9 +191,9 @@ void NaturalFertilizerDialog::catalogueChosen(int index)
     const std::int64_t catalogueId = m_catalogueCombo->itemData(index).toLongLong();
     if (catalogueId == 0)
         return;
-    plan::NaturalFertilizer f = form();
+    fertilizers::NaturalFertilizer f = form();
     try {
-        plan::pickNaturalCatalogue(m_db, catalogueId, f,
+        fertilizers::pickNaturalCatalogue(m_db, catalogueId, f,
                                    [] { return static_cast<int>(QRandomGenerator::global()->bounded(60000)); });
     } catch (const Error& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
@@ -207,17 +206,17 @@ void NaturalFertilizerDialog::catalogueChosen(int index)
 void NaturalFertilizerDialog::updateSaveButton()
 {
     if (!m_filling)
-        m_saveButton->setEnabled(plan::naturalFertilizerComplete(form()));
+        m_saveButton->setEnabled(fertilizers::naturalComplete(form()));
 }
 
 void NaturalFertilizerDialog::save()
 {
-    const plan::NaturalFertilizer f = form();
-    if (!plan::naturalFertilizerComplete(f))
+    const fertilizers::NaturalFertilizer f = form();
+    if (!fertilizers::naturalComplete(f))
         return;
     try {
-        const auto outcome = plan::save_nn(m_db, f);
-        m_savedRowId = outcome.id_1;
+        const auto outcome = fertilizers::saveNatural(m_db, f);
+        m_savedRowId = outcome.rowId;
         m_savedId = outcome.id;
         m_edited = outcome.askRecalcRegister;
         accept();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plan/Fertilizers.h"
+#include "fertilizers/NaturalFertilizers.h"
 
 #include <QDialog>
 
@@ -29,10 +29,10 @@ public:
     // True when an existing entry was saved (the caller offers to recalculate the register).
     bool wasEdited() const { return m_edited; }
     std::int64_t savedId() const { return m_savedId; }
-    azotrix::plan::NaturalFertilizer form() const;
+    azotrix::fertilizers::NaturalFertilizer form() const;
 
 private:
-    void showForm(const azotrix::plan::NaturalFertilizer& form);
+    void showForm(const azotrix::fertilizers::NaturalFertilizer& form);
     void catalogueChosen(int index);
     void updateSaveButton();
     void save();
@@ -40,7 +40,7 @@ private:
 
     db::Database& m_db;
     CurrentFarm& m_farm;
-    azotrix::plan::NaturalFertilizer m_form;
+    azotrix::fertilizers::NaturalFertilizer m_form;
     std::int64_t m_savedRowId = 0;
     std::int64_t m_savedId = 0;
     bool m_edited = false;

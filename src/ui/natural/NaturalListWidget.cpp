@@ -1,8 +1,8 @@
 #include "ui/natural/NaturalListWidget.h"
 
 #include "db/Error.h"
-#include "plan/Fertilizers.h"
-#include "plan/Balances.h"
+#include "fertilizers/Balances.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
 #include "ui/RecalcProblems.h"
@@ -23,7 +23,7 @@ QVariant optional(const std::optional<double>& v) { return v ? QVariant(*v) : QV
 const QColor kPurchasedRow{228, 255, 223};
 const QColor kUsedUpRow{253, 245, 221};
 
-GridRow rowOf(const herd::NaturalEntry& e)
+GridRow rowOf(const fertilizers::NaturalFertilizer& e)
 {
     GridRow r;
     r["id_1"] = QVariant::fromValue<qlonglong>(e.rowId);
@@ -58,13 +58,13 @@ CellStyle styleOf(const QString& field, const GridRow& r)
         const QVariant v = r.value(name);
         return v.isValid() && !v.isNull() ? db::Value(v.toDouble()) : db::Value();
     };
-    plan::BalanceColour colour = plan::BalanceColour::Normal;
+    fertilizers::BalanceColour colour = fertilizers::BalanceColour::Normal;
     if (field == "saldo")
-        colour = plan::saldoColour(value("saldo"));
+        colour = fertilizers::saldoColour(value("saldo"));
     else if (field == "Proc_saldo")
-        colour = plan::procSaldoColour(value("Proc_saldo"));
-    if (colour != plan::BalanceColour::Normal) {
-        s.foreground = colour == plan::BalanceColour::Green ? gridColors::withinTarget : gridColors::limitExceeded;
+        colour = fertilizers::procSaldoColour(value("Proc_saldo"));
+    if (colour != fertilizers::BalanceColour::Normal) {
+        s.foreground = colour == fertilizers::BalanceColour::Green ? gridColors::withinTarget : gridColors::limitExceeded;
         s.bold = true;
     }
     return s;
@@ -151,7 +151,7 @@ void NaturalListWidget::reload()
     const bool valid = m_farm.context().valid();
     if (valid) {
         try {
-            for (const auto& e : herd::listNatural(m_db, m_farm.farmId(), m_farm.yearId()))
+            for (const auto& e : fertilizers::listNatural(m_db, m_farm.farmId(), m_farm.yearId()))
                 rows.push_back(rowOf(e));
         } catch (const Error& e) {
             MessageBox::critical(this, QString::fromUtf8(e.what()));
@@ -216,7 +216,7 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     reload();
     m_grid->selectKey(QVariant::fromValue<qlonglong>(dialog.savedRowId()));
     emit listChanged();
-    if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(plan::kRecalcRegisterQuestion))) {
+    if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(fertilizers::kRecalcRegisterQuestion))) {
         try {
             const plan::RecalcReport report =
                 plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
@@ -234,10 +234,10 @@ void NaturalListWidget::deleteCurrent()
     const QVariant key = m_grid->currentKey();
     if (!key.isValid())
         return;
-    if (!MessageBox::question(this, QString::fromUtf8(herd::kDeleteQuestion)))
+    if (!MessageBox::question(this, QString::fromUtf8(fertilizers::kDeleteQuestion)))
         return;
     try {
-        herd::deleteNaturalEntry(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
+        fertilizers::deleteNatural(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
     } catch (const Error& e) {
         if (e.kind() == Error::Kind::Rule)
             MessageBox::warning(this, QString::fromUtf8(e.what()));

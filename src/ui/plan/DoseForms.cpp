@@ -1,7 +1,8 @@
 #include "ui/plan/DoseForms.h"
 
 #include "plan/Doses.h"
-#include "plan/Fertilizers.h"
+#include "fertilizers/MineralFertilizers.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
@@ -92,8 +93,8 @@ DoseForm::DoseForm(Kind kind, db::Database& db, FarmYear farmYear, std::int64_t 
 void DoseForm::load()
 {
     // Fertilizers are listed with their remaining quantity.
-    const auto list = m_kind == Kind::Natural ? qp::naturalChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)
-                                              : qp::mineralChoices(m_db, m_farmYear.farmId, m_farmYear.yearId);
+    const auto list = m_kind == Kind::Natural ? fertilizers::naturalChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)
+                                              : fertilizers::mineralChoices(m_db, m_farmYear.farmId, m_farmYear.yearId);
     std::vector<qp::Choice> fertilizers;
     for (const auto& f : list)
         fertilizers.push_back({f.id, f.name + "  (" + numberText(f.saldo.value_or(0)).toStdString() + ")"});

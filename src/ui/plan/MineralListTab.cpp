@@ -91,7 +91,7 @@ void MineralListTab::reload()
     }
     try {
         QVector<GridRow> rows;
-        for (const auto& f : qp::listMineralFertilizers(m_db, m_farm.farmId(), m_farm.yearId()))
+        for (const auto& f : fertilizers::listMineral(m_db, m_farm.farmId(), m_farm.yearId()))
             rows.push_back(mineralFertilizerGridRow(f));
         m_grid->setRows(rows);
     } catch (const std::exception& e) {
@@ -130,10 +130,10 @@ void MineralListTab::deleteFertilizer()
     const std::int64_t id = m_grid->currentKey().toLongLong();
     if (id <= 0)
         return;
-    if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć informacje?")))
+    if (!MessageBox::question(this, QString::fromUtf8(fertilizers::kDeleteQuestion)))
         return;
     try {
-        qp::delete_nm(m_db, id);
+        fertilizers::deleteMineral(m_db, id);
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(e.what()));
     }
@@ -205,28 +205,28 @@ void MineralFertilizerForm::load()
 {
     m_loading = true;
     std::vector<qp::Choice> catalogue;
-    for (const auto& entry : qp::mineralCatalogue(m_db))
+    for (const auto& entry : fertilizers::mineralCatalogue(m_db))
         catalogue.push_back({entry.id, entry.name});
     fillCombo(m_name, catalogue, std::nullopt);
     m_name->setCurrentIndex(-1);
     m_name->setEditText(QString());
-    std::optional<qp::MineralFertilizer> stored;
+    std::optional<fertilizers::MineralFertilizer> stored;
     if (m_id > 0)
-        stored = qp::loadMineralFertilizer(m_db, m_id);
-    m_loaded = stored ? *stored : qp::add_nm(m_farmYear.farmId, m_farmYear.yearId);
-    const qp::MineralFertilizer& f = m_loaded;
-    m_name->setEditText(QString::fromStdString(f.Name));
-    m_n->setText(numberText(f.N));
-    m_k2o->setText(numberText(f.K20));
-    m_mg->setText(numberText(f.Mg));
-    m_p2o5->setText(numberText(f.P2O5));
-    m_cao->setText(numberText(f.CaO));
-    m_quantity->setText(numberText(f.col));
+        stored = fertilizers::loadMineral(m_db, m_id);
+    m_loaded = stored ? *stored : fertilizers::newMineral(m_farmYear.farmId, m_farmYear.yearId);
+    const fertilizers::MineralFertilizer& f = m_loaded;
+    m_name->setEditText(QString::fromStdString(f.name));
+    m_n->setText(numberText(f.n));
+    m_k2o->setText(numberText(f.k2o));
+    m_mg->setText(numberText(f.mg));
+    m_p2o5->setText(numberText(f.p2o5));
+    m_cao->setText(numberText(f.cao));
+    m_quantity->setText(numberText(f.quantity));
     m_price->setText(numberText(f.price));
-    const QDate bought = QDate::fromString(QString::fromStdString(f.data_buy), QStringLiteral("dd.MM.yyyy"));
+    const QDate bought = QDate::fromString(QString::fromStdString(f.dateBought), QStringLiteral("dd.MM.yyyy"));
     if (bought.isValid())
         m_dateBought->setDate(bought);
-    m_seller->setText(QString::fromStdString(f.saller_name));
+    m_seller->setText(QString::fromStdString(f.seller));
     m_loading = false;
     updateSaveButton();
 }
@@ -236,13 +236,13 @@ void MineralFertilizerForm::catalogueNameChosen()
     const auto id = comboId(m_name);
     if (!id)
         return;
-    qp::MineralFertilizer picked = m_loaded;
-    qp::pickMineralCatalogue(m_db, *id, picked);
-    m_n->setText(numberText(picked.N));
-    m_k2o->setText(numberText(picked.K20));
-    m_mg->setText(numberText(picked.Mg));
-    m_p2o5->setText(numberText(picked.P2O5));
-    m_cao->setText(numberText(picked.CaO));
+    fertilizers::MineralFertilizer picked = m_loaded;
+    fertilizers::pickMineralCatalogue(m_db, *id, picked);
+    m_n->setText(numberText(picked.n));
+    m_k2o->setText(numberText(picked.k2o));
+    m_mg->setText(numberText(picked.mg));
+    m_p2o5->setText(numberText(picked.p2o5));
+    m_cao->setText(numberText(picked.cao));
     updateSaveButton();
 }
 
@@ -256,14 +256,14 @@ void MineralFertilizerForm::save()
 {
     if (!m_saveButton->isEnabled())
         return;
-    qp::MineralFertilizer f = m_loaded;
-    f.Name = m_name->currentText().trimmed().toStdString();
+    fertilizers::MineralFertilizer f = m_loaded;
+    f.name = m_name->currentText().trimmed().toStdString();
     struct NumberField {
         QLineEdit* edit;
         std::optional<double>* target;
     };
-    for (NumberField n : {NumberField{m_n, &f.N}, NumberField{m_k2o, &f.K20}, NumberField{m_mg, &f.Mg},
-                          NumberField{m_p2o5, &f.P2O5}, NumberField{m_cao, &f.CaO}, NumberField{m_quantity, &f.col},
+    for (NumberField n : {NumberField{m_n, &f.n}, NumberField{m_k2o, &f.k2o}, NumberField{m_mg, &f.mg},
+                          NumberField{m_p2o5, &f.p2o5}, NumberField{m_cao, &f.cao}, NumberField{m_quantity, &f.quantity},
                           NumberField{m_price, &f.price}}) {
         const QString text = n.edit->text().trimmed();
         if (text.isEmpty()) {
@@ -277,15 +277,15 @@ void MineralFertilizerForm::save()
             return;
         }
     }
-    f.data_buy = m_dateBought->date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
-    f.saller_name = m_seller->text().toStdString();
+    f.dateBought = m_dateBought->date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    f.seller = m_seller->text().toStdString();
     try {
-        const qp::MineralSaveResult result = qp::save_nm(m_db, f);
+        const fertilizers::MineralSaveResult result = fertilizers::saveMineral(m_db, f);
         m_id = result.id;
         f.id = result.id;
         if (result.askAddToCatalogue
-            && MessageBox::question(this, QString::fromUtf8(qp::kAddToMineralCatalogueQuestion)))
-            qp::addMineralToCatalogue(m_db, f);
+            && MessageBox::question(this, QString::fromUtf8(fertilizers::kAddToMineralCatalogueQuestion)))
+            fertilizers::addMineralToCatalogue(m_db, f);
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(e.what()));
         if (m_id <= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "plan/Fertilizers.h"
+#include "fertilizers/MineralFertilizers.h"
+#include "fertilizers/NaturalFertilizers.h"
 #include "ui/grid/GridModel.h"
 #include "ui/plan/PlanGridRows.h"
 
@@ -71,7 +72,7 @@ private:
     FarmYear m_farmYear;
     std::int64_t m_id;
     bool m_loading = false;
-    azotrix::plan::MineralFertilizer m_loaded;
+    azotrix::fertilizers::MineralFertilizer m_loaded;
 
     QComboBox* m_name;
     QLineEdit* m_n;

@@ -1,5 +1,7 @@
 #include "ui/plan/ParcelForm.h"
 
+#include "fertilizers/NaturalFertilizers.h"
+
 #include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
@@ -21,7 +23,7 @@ namespace azotrix::ui::plan {
 namespace qp = azotrix::plan;
 
 namespace {
-std::vector<qp::Choice> asChoices(const std::vector<qp::FertilizerChoice>& list)
+std::vector<qp::Choice> asChoices(const std::vector<fertilizers::FertilizerChoice>& list)
 {
     std::vector<qp::Choice> out;
     for (const auto& f : list)
@@ -145,7 +147,7 @@ void ParcelForm::restrictManureList()
     const auto current = comboId(m_manure);
     const bool blocked = m_loading;
     m_loading = true;
-    fillCombo(m_manure, asChoices(qp::manureChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)), current, true);
+    fillCombo(m_manure, asChoices(fertilizers::manureChoices(m_db, m_farmYear.farmId, m_farmYear.yearId)), current, true);
     m_loading = blocked;
 }
 

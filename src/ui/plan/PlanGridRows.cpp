@@ -1,7 +1,7 @@
 #include "ui/plan/PlanGridRows.h"
 
 #include "db/Numbers.h"
-#include "plan/Balances.h"
+#include "fertilizers/Balances.h"
 
 #include <QLocale>
 
@@ -102,23 +102,23 @@ GridRow mineralDoseGridRow(const qp::MineralDose& d)
     return g;
 }
 
-GridRow mineralFertilizerGridRow(const qp::MineralFertilizer& f)
+GridRow mineralFertilizerGridRow(const fertilizers::MineralFertilizer& f)
 {
     GridRow g;
     g.insert("id", QVariant::fromValue<qlonglong>(f.id));
-    g.insert("Name", QString::fromStdString(f.Name));
-    g.insert("N", toVariant(f.N));
-    g.insert("P2O5", toVariant(f.P2O5));
-    g.insert("K20", toVariant(f.K20));
-    g.insert("Mg", toVariant(f.Mg));
-    g.insert("CaO", toVariant(f.CaO));
-    g.insert("col", toVariant(f.col));
+    g.insert("Name", QString::fromStdString(f.name));
+    g.insert("N", toVariant(f.n));
+    g.insert("P2O5", toVariant(f.p2o5));
+    g.insert("K20", toVariant(f.k2o));
+    g.insert("Mg", toVariant(f.mg));
+    g.insert("CaO", toVariant(f.cao));
+    g.insert("col", toVariant(f.quantity));
     g.insert("price", toVariant(f.price));
-    g.insert("data_buy", QString::fromStdString(f.data_buy));
-    g.insert("saller_name", QString::fromStdString(f.saller_name));
-    g.insert("col_inv", toVariant(f.col_inv));
+    g.insert("data_buy", QString::fromStdString(f.dateBought));
+    g.insert("saller_name", QString::fromStdString(f.seller));
+    g.insert("col_inv", toVariant(f.colInv));
     g.insert("saldo", toVariant(f.saldo));
-    g.insert("Proc_saldo", toVariant(f.Proc_saldo));
+    g.insert("Proc_saldo", toVariant(f.procSaldo));
     return g;
 }
 
@@ -133,12 +133,12 @@ CellStyle balanceCellStyle(const QString& field, const GridRow& row)
     db::Value value;
     if (v.isValid() && !v.isNull())
         value = v.toDouble();
-    const qp::BalanceColour colour = isSaldo ? qp::saldoColour(value) : qp::procSaldoColour(value);
-    if (colour == qp::BalanceColour::Red)
+    const fertilizers::BalanceColour colour = isSaldo ? fertilizers::saldoColour(value) : fertilizers::procSaldoColour(value);
+    if (colour == fertilizers::BalanceColour::Red)
         s.foreground = gridColors::limitExceeded;
-    else if (colour == qp::BalanceColour::Green)
+    else if (colour == fertilizers::BalanceColour::Green)
         s.foreground = gridColors::withinTarget;
-    s.bold = colour != qp::BalanceColour::Normal;
+    s.bold = colour != fertilizers::BalanceColour::Normal;
     return s;
 }
 

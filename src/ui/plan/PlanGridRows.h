@@ -4,7 +4,7 @@
 // parcels, doses and fertilizers, dates, and numbers typed in fields.
 
 #include "plan/Doses.h"
-#include "plan/Fertilizers.h"
+#include "fertilizers/MineralFertilizers.h"
 #include "plan/Parcels.h"
 #include "plan/Register.h"
 #include "ui/grid/GridModel.h"
@@ -37,7 +37,7 @@ GridRow parcelGridRow(const azotrix::plan::ParcelRow& row);
 GridRow registerGridRow(const azotrix::plan::RegisterRow& row);
 GridRow naturalDoseGridRow(const azotrix::plan::NaturalDose& dose);
 GridRow mineralDoseGridRow(const azotrix::plan::MineralDose& dose);
-GridRow mineralFertilizerGridRow(const azotrix::plan::MineralFertilizer& fertilizer);
+GridRow mineralFertilizerGridRow(const azotrix::fertilizers::MineralFertilizer& fertilizer);
 
 // Colours of the balance cells of both fertilizer list grids (fields `saldo` and `Proc_saldo`):
 // red / green, bold, as the balance rules say. Other fields get the default look.

@@ -3,16 +3,20 @@
 // Balances of the farm's fertilizers: how much the doses on all parcels use, how much leaves under
 // contracts, what remains and the percentage used.
 //
-// These procedures issue their statements on `db` without opening a transaction of their own;
-// commands run them through a plan::Recalculation, which also decides when the list-wide updates run. idInfo/idYear are the farm (t_info.id) and economic
+// These procedures issue their statements on `db` without opening a transaction of their own; a
+// command records the fertilizers it changed in a BalanceUpdate (or a plan::Recalculation, which
+// holds one) and runs it once at its end. idInfo/idYear are the farm (t_info.id) and economic
 // year (t_year.id) whose lists are balanced. Every function throws azotrix::Error on a failing
 // statement.
 
 #include "db/Database.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
-namespace azotrix::plan {
+namespace azotrix::fertilizers {
 
 // Balance of the natural fertilizer with kind code `idNatural` (t_list_natural.id, part of
 // recalc_nn): col_inv = sum over its doses on the farm's parcels of round(t/ha x pow_h, 2), col_p =
@@ -34,6 +38,33 @@ void computeMineralBalance(db::Database& db, std::int64_t idInfo, std::int64_t i
 // every mineral fertilizer of the farm and year.
 void updateMineralSaldo(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
+// The fertilizers whose balances a command changed. run() computes each recorded balance once and
+// then the list-wide update of each list once.
+class BalanceUpdate {
+public:
+    void natural(std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural);
+    void mineral(std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral);
+    // Every natural fertilizer of the farm and year as they stand when run() runs.
+    void allNatural(std::int64_t idInfo, std::int64_t idYear);
+    // Every natural and mineral fertilizer of the farm and year as they stand when run() runs.
+    void all(std::int64_t idInfo, std::int64_t idYear);
+
+    void run(db::Database& db) const;
+
+private:
+    struct Lists {
+        bool allNatural = false;
+        bool allMineral = false;
+        std::vector<std::int64_t> natural;
+        std::vector<std::int64_t> mineral;
+    };
+    std::map<std::pair<std::int64_t, std::int64_t>, Lists> m_lists;
+};
+
+// Every natural and mineral balance of the farm and year (also the CLI recalc-balances), one
+// transaction.
+void recalculateBalances(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+
 // Colour of a balance cell in the fertilizer list grids.
 enum class BalanceColour { Normal, Red, Green };
 // `saldo` below 0 is red, otherwise normal.
@@ -41,4 +72,4 @@ BalanceColour saldoColour(const db::Value& saldo);
 // `Proc_saldo` below 95 (empty counts as 0) or above 105 red, 95..105 inclusive green.
 BalanceColour procSaldoColour(const db::Value& procSaldo);
 
-} // namespace azotrix::plan
+} // namespace azotrix::fertilizers

@@ -1,38 +1,39 @@
-#include "plan/Fertilizers.h"
+#include "fertilizers/MineralFertilizers.h"
+#include "fertilizers/NaturalFertilizers.h"
 
 #include "db/Error.h"
 #include "db/Numbers.h"
-#include "PlanFixture.h"
+#include "plan/PlanFixture.h"
 
-namespace azotrix::plan {
+namespace azotrix::fertilizers {
 namespace {
 
 class FertilizersTest : public test::PlanFixture {};
 
 TEST_F(FertilizersTest, NewMineralFertilizerAsksAboutTheCatalogue)
 {
-    MineralFertilizer f = add_nm(farm, year);
-    f.Name = "Nawóz \"specjalny\"";
-    f.N = 27;
-    f.col = 800;
-    f.data_buy = "12.03.2025";
-    const MineralSaveResult saved = save_nm(*db, f);
+    MineralFertilizer f = newMineral(farm, year);
+    f.name = "Nawóz \"specjalny\"";
+    f.n = 27;
+    f.quantity = 800;
+    f.dateBought = "12.03.2025";
+    const MineralSaveResult saved = saveMineral(*db, f);
     EXPECT_TRUE(saved.askAddToCatalogue);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "saldo", saved.id), 800);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", saved.id), 0);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "Proc_saldo", saved.id), 0);
 
     addMineralToCatalogue(*db, f);
-    const auto catalogueId = db::toInteger(db->scalar("select id from t_list_mineral_sprav where Name = ?1", {f.Name}));
+    const auto catalogueId = db::toInteger(db->scalar("select id from t_list_mineral_sprav where Name = ?1", {f.name}));
     ASSERT_GT(catalogueId, 0);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_sprav", "N", catalogueId), 27);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_sprav", "CaO", catalogueId), 0);
 
-    MineralFertilizer again = add_nm(farm, year);
+    MineralFertilizer again = newMineral(farm, year);
     pickMineralCatalogue(*db, catalogueId, again);
-    EXPECT_EQ(again.Name, f.Name);
-    EXPECT_EQ(again.N, 27);
-    EXPECT_FALSE(save_nm(*db, again).askAddToCatalogue);
+    EXPECT_EQ(again.name, f.name);
+    EXPECT_EQ(again.n, 27);
+    EXPECT_FALSE(saveMineral(*db, again).askAddToCatalogue);
 }
 
 TEST_F(FertilizersTest, MineralFertilizerInUseCannotBeDeleted)
@@ -43,12 +44,12 @@ TEST_F(FertilizersTest, MineralFertilizerInUseCannotBeDeleted)
     insert("t_plan_nawozovy_mineral_detail",
            {{"id_plan_nawozovy", p}, {"id_naw_mineral", used}, {"col_naw_mineral_tn_ga", 50.0}});
     try {
-        delete_nm(*db, used);
+        deleteMineral(*db, used);
         FAIL() << "expected a refusal";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), kMineralInUseMessage);
+        EXPECT_STREQ(e.what(), kDeleteRefused);
     }
-    delete_nm(*db, unused);
+    deleteMineral(*db, unused);
     EXPECT_TRUE(db::isNull(value("t_list_mineral_nitr_fert", "id", unused)));
     EXPECT_FALSE(db::isNull(value("t_list_mineral_nitr_fert", "id", used)));
 }
@@ -61,19 +62,19 @@ TEST_F(FertilizersTest, EfficiencyCoefficientsByKind)
         {11, "Ob"}, {12, "Ob"}, {13, "Gn"}, {14, "G_P_Od"}, {15, "G_P_Od"}, {16, "G_P_Od"},
         {17, "Fr_s"}, {18, "Fr_c"}, {19, "I"}};
     for (const auto& [kind, suffix] : kinds) {
-        NaturalFertilizer f = newNaturalFertilizer(farm, year);
-        f.id_term = row;
-        f.id_natural_fert = kind;
+        NaturalFertilizer f = newNatural(farm, year);
+        f.idTerm = row;
+        f.idNaturalFert = kind;
         applyNitrogenEfficiency(*db, f);
-        EXPECT_EQ(f.J, source.optNum("term_autumn_" + suffix)) << kind;
-        EXPECT_EQ(f.W, source.optNum("term_spring_" + suffix)) << kind;
+        EXPECT_EQ(f.j, source.optNum("term_autumn_" + suffix)) << kind;
+        EXPECT_EQ(f.w, source.optNum("term_spring_" + suffix)) << kind;
     }
-    NaturalFertilizer other = newNaturalFertilizer(farm, year);
-    other.id_term = row;
-    other.id_natural_fert = 0;
-    other.J = 0.11;
+    NaturalFertilizer other = newNatural(farm, year);
+    other.idTerm = row;
+    other.idNaturalFert = 0;
+    other.j = 0.11;
     applyNitrogenEfficiency(*db, other);
-    EXPECT_EQ(other.J, 0.11);
+    EXPECT_EQ(other.j, 0.11);
 }
 
 TEST_F(FertilizersTest, CatalogueKeyIsNineFollowedByTheDraw)
@@ -92,30 +93,50 @@ TEST_F(FertilizersTest, PurchasedFertilizerFromTheCatalogue)
                                     {"MgO", 4.0}, {"Ca", 30.0}, {"id_natural_fert", 15}, {"id_group_ob_przed", 1},
                                     {"id_term", 1}, {"id_type", 1}});
     const auto sprav = *db->queryRow("select * from t_list_natural_sprav where id = 3999");
-    NaturalFertilizer f = newNaturalFertilizer(farm, year);
+    NaturalFertilizer f = newNatural(farm, year);
     pickNaturalCatalogue(*db, sprav.integer("id"), f, [] { return 4242; });
     EXPECT_EQ(f.id, 94242);
     EXPECT_EQ(f.name, sprav.text("name"));
-    EXPECT_EQ(f.col_Azot_tn, sprav.optNum("N"));
-    f.col_natural = 12.5;
-    f.chk_zakup = true;
-    const NaturalSaveResult saved = save_nn(*db, f);
+    EXPECT_EQ(f.colAzotTn, sprav.optNum("N"));
+    f.colNatural = 12.5;
+    f.chkZakup = true;
+    const NaturalSaveResult saved = saveNatural(*db, f);
     EXPECT_FALSE(saved.askRecalcRegister);
-    const NaturalFertilizer stored = *loadNaturalFertilizer(*db, saved.id_1);
-    EXPECT_TRUE(stored.chk_add);
+    const NaturalFertilizer stored = *loadNatural(*db, saved.rowId);
+    EXPECT_TRUE(stored.chkAdd);
     EXPECT_DOUBLE_EQ(*stored.saldo, 12.5);
-    EXPECT_DOUBLE_EQ(*stored.col_azot, db::roundHalfAway(12.5 * *sprav.optNum("N"), 2));
-    EXPECT_DOUBLE_EQ(*stored.Proc_saldo, 0);
+    EXPECT_DOUBLE_EQ(*stored.colAzot, db::roundHalfAway(12.5 * *sprav.optNum("N"), 2));
+    EXPECT_DOUBLE_EQ(*stored.procSaldo, 0);
 
     // Editing keeps the key, even when another catalogue entry is picked, and asks about the register.
     NaturalFertilizer edited = stored;
     pickNaturalCatalogue(*db, sprav.integer("id"), edited, [] { return 1; });
-    edited.col_natural = 20;
-    const NaturalSaveResult again = save_nn(*db, edited);
+    edited.colNatural = 20;
+    const NaturalSaveResult again = saveNatural(*db, edited);
     EXPECT_TRUE(again.askRecalcRegister);
     EXPECT_EQ(again.id, 94242);
-    EXPECT_DOUBLE_EQ(*loadNaturalFertilizer(*db, saved.id_1)->saldo, 20);
+    EXPECT_DOUBLE_EQ(*loadNatural(*db, saved.rowId)->saldo, 20);
 }
 
+TEST_F(FertilizersTest, CatalogueContentsCopiedToNaturalList)
+{
+    db->exec("delete from t_list_natural_sprav where id in (1999, 20001)");
+    insert("t_list_natural_sprav", {{"id", 1999}, {"name", "Obornik kurzy"}, {"N", 20.0}, {"P", 12.345},
+                                    {"K2O", 8.0}, {"MgO", 2.005}, {"Ca", 30.0}});
+    natural(1999, {{"name", "Obornik kurzy"}});
+    copyNaturalContents(*db, farm, year, 1999);
+    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_P2O5", 1999), 12.35);
+    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_K2O", 1999), 8);
+    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_Mg", 1999), 2.01);
+    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_CaO", 1999), 30);
+
+    // Mixed fertilizers keep the contents computed for them.
+    insert("t_list_natural_sprav", {{"id", 20001}, {"name", "Mieszanina"}, {"P", 1.0}});
+    natural(20001, {{"name", "Mieszanina"}, {"col_P2O5", 5.5}});
+    copyNaturalContents(*db, farm, year, 20001);
+    EXPECT_DOUBLE_EQ(num("t_list_natural", "col_P2O5", 20001), 5.5);
+}
+
+
 } // namespace
-} // namespace azotrix::plan
+} // namespace azotrix::fertilizers

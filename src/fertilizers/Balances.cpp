@@ -1,15 +1,18 @@
-#include "plan/Balances.h"
+#include "fertilizers/Balances.h"
 
-#include "plan/SqlText.h"
+#include "db/StatementRunner.h"
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
 
-namespace azotrix::plan {
+namespace azotrix::fertilizers {
 namespace {
 
-using detail::decimal2Of;
-using detail::literal;
+using db::computed::decimal2Of;
+using db::computed::literal;
+namespace computed = db::computed;
 
 // ?1 id_info, ?2 id_year, ?3 the fertilizer's kind code.
 const char* const kNaturalBalance =
@@ -61,39 +64,107 @@ const char* const kMineralSaldo =
     "UPDATE t_list_mineral_nitr_fert SET saldo = round(col - col_inv, 2), proc_saldo = round((col_inv / col) * "
     "100 , 1) WHERE id_info =?1 and id_year =?2";
 
+void addOnce(std::vector<std::int64_t>& ids, std::int64_t id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+std::vector<std::int64_t> idsOf(db::Database& db, const char* table, std::int64_t idInfo, std::int64_t idYear)
+{
+    std::vector<std::int64_t> ids;
+    for (const db::Row& row : computed::query(
+             db, std::string("select id from ") + table + " where id_info = ?1 and id_year = ?2", {idInfo, idYear}))
+        ids.push_back(row.integer("id"));
+    return ids;
+}
+
 } // namespace
 
 void computeNaturalBalance(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
 {
     std::string used = "0", contracts = "0", saldo = "0";
-    const db::Rows rows = detail::query(db, kNaturalBalance, {idInfo, idYear, idNatural});
+    const db::Rows rows = computed::query(db, kNaturalBalance, {idInfo, idYear, idNatural});
     if (!rows.empty()) {
         used = decimal2Of(rows.front().at("col_tn_out"));
         contracts = decimal2Of(rows.front().at("col_p"));
         saldo = decimal2Of(rows.front().at("Saldo"));
     }
-    detail::exec(db, kNaturalBalanceUpdate, {literal(used), literal(contracts), literal(saldo), idNatural, idInfo, idYear});
+    computed::exec(db, kNaturalBalanceUpdate, {literal(used), literal(contracts), literal(saldo), idNatural, idInfo, idYear});
 }
 
 void computeMineralBalance(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
 {
     std::string used = "0", saldo = "0";
-    const db::Rows rows = detail::query(db, kMineralBalance, {idInfo, idYear, idMineral});
+    const db::Rows rows = computed::query(db, kMineralBalance, {idInfo, idYear, idMineral});
     if (!rows.empty()) {
         used = decimal2Of(rows.front().at("col_tn_out"));
         saldo = decimal2Of(rows.front().at("Saldo"));
     }
-    detail::exec(db, kMineralBalanceUpdate, {literal(used), literal(saldo), idMineral, idInfo, idYear});
+    computed::exec(db, kMineralBalanceUpdate, {literal(used), literal(saldo), idMineral, idInfo, idYear});
 }
 
 void updateNaturalSaldo(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    detail::exec(db, kNaturalSaldo, {idInfo, idYear});
+    computed::exec(db, kNaturalSaldo, {idInfo, idYear});
 }
 
 void updateMineralSaldo(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    detail::exec(db, kMineralSaldo, {idInfo, idYear});
+    computed::exec(db, kMineralSaldo, {idInfo, idYear});
+}
+
+void BalanceUpdate::natural(std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
+{
+    addOnce(m_lists[{idInfo, idYear}].natural, idNatural);
+}
+
+void BalanceUpdate::mineral(std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
+{
+    addOnce(m_lists[{idInfo, idYear}].mineral, idMineral);
+}
+
+void BalanceUpdate::allNatural(std::int64_t idInfo, std::int64_t idYear)
+{
+    m_lists[{idInfo, idYear}].allNatural = true;
+}
+
+void BalanceUpdate::all(std::int64_t idInfo, std::int64_t idYear)
+{
+    Lists& lists = m_lists[{idInfo, idYear}];
+    lists.allNatural = true;
+    lists.allMineral = true;
+}
+
+void BalanceUpdate::run(db::Database& db) const
+{
+    // A balance reads the list row's quantity, the doses and the contract lines, never the saldo
+    // columns the list-wide update writes, so that update runs once after all balances.
+    for (const auto& [farmYear, lists] : m_lists) {
+        const auto [idInfo, idYear] = farmYear;
+        const std::vector<std::int64_t> natural =
+            lists.allNatural ? idsOf(db, "t_list_natural", idInfo, idYear) : lists.natural;
+        for (std::int64_t id : natural)
+            computeNaturalBalance(db, idInfo, idYear, id);
+        if (!natural.empty())
+            updateNaturalSaldo(db, idInfo, idYear);
+
+        const std::vector<std::int64_t> mineral =
+            lists.allMineral ? idsOf(db, "t_list_mineral_nitr_fert", idInfo, idYear) : lists.mineral;
+        for (std::int64_t id : mineral)
+            computeMineralBalance(db, idInfo, idYear, id);
+        if (!mineral.empty())
+            updateMineralSaldo(db, idInfo, idYear);
+    }
+}
+
+void recalculateBalances(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+{
+    db::Transaction transaction(db);
+    BalanceUpdate update;
+    update.all(idInfo, idYear);
+    update.run(db);
+    transaction.commit();
 }
 
 BalanceColour saldoColour(const db::Value& saldo)
@@ -111,4 +182,4 @@ BalanceColour procSaldoColour(const db::Value& procSaldo)
     return BalanceColour::Red;
 }
 
-} // namespace azotrix::plan
+} // namespace azotrix::fertilizers

@@ -1,9 +1,8 @@
-#include "plan/Balances.h"
-#include "plan/Recalculation.h"
+#include "fertilizers/Balances.h"
 
-#include "PlanFixture.h"
+#include "plan/PlanFixture.h"
 
-namespace azotrix::plan {
+namespace azotrix::fertilizers {
 namespace {
 
 class BalancesTest : public test::PlanFixture {
@@ -30,9 +29,9 @@ protected:
     template <typename Touch>
     void balanceOf(Touch&& touch)
     {
-        Recalculation work(*db);
-        touch(work);
-        work.commit();
+        BalanceUpdate update;
+        touch(update);
+        update.run(*db);
     }
 };
 
@@ -45,7 +44,7 @@ TEST_F(BalancesTest, NaturalBalanceCountsDosesByAreaAndContracts)
     naturalDose(b, 1103, 5);
     contract(1103, 2);
 
-    balanceOf([&](Recalculation& w) { w.naturalFertilizer(farm, year, 1103); });
+    balanceOf([&](BalanceUpdate& w) { w.natural(farm, year, 1103); });
 
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 7.5);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_p", 1103), 2);
@@ -80,7 +79,7 @@ TEST_F(BalancesTest, ZeroQuantityGivesNoPercentageAndRedCell)
     const auto a = parcel({{"rol_dz", "A"}, {"pow_h", 2.0}});
     naturalDose(a, 1103, 3);
 
-    balanceOf([&](Recalculation& w) { w.naturalFertilizer(farm, year, 1103); });
+    balanceOf([&](BalanceUpdate& w) { w.natural(farm, year, 1103); });
 
     EXPECT_TRUE(db::isNull(value("t_list_natural", "Proc_saldo", 1103)));
     EXPECT_DOUBLE_EQ(num("t_list_natural", "saldo", 1103), -6);
@@ -96,7 +95,7 @@ TEST_F(BalancesTest, MineralBalanceRoundsEachDoseOnItsArea)
     mineralDose(a, m, 150);   // 199.95
     mineralDose(b, m, 200.5); // 401
 
-    balanceOf([&](Recalculation& w) { w.mineralFertilizer(farm, year, m); });
+    balanceOf([&](BalanceUpdate& w) { w.mineral(farm, year, m); });
 
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", m), 600.95);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "saldo", m), 399.05);
@@ -116,7 +115,7 @@ TEST_F(BalancesTest, OtherFarmsAndYearsDoNotCount)
     naturalDose(foreign, 1103, 10);
     naturalDose(lastYear, 1103, 10);
 
-    balanceOf([&](Recalculation& w) { w.naturalFertilizer(farm, year, 1103); });
+    balanceOf([&](BalanceUpdate& w) { w.natural(farm, year, 1103); });
 
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 10);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "saldo", 1103), 90);
@@ -134,4 +133,4 @@ TEST(BalanceColours, PercentageBands)
 }
 
 } // namespace
-} // namespace azotrix::plan
+} // namespace azotrix::fertilizers
