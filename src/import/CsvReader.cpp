@@ -72,6 +72,8 @@ CsvReader::CsvReader(CsvVariant variant, LineBreaks breaks)
 }
 
 CsvReader::~CsvReader() = default;
+CsvReader::CsvReader(CsvReader&&) noexcept = default;
+CsvReader& CsvReader::operator=(CsvReader&&) noexcept = default;
 
 void CsvReader::open()
 {

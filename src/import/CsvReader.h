@@ -34,6 +34,8 @@ class CsvReader {
 public:
     explicit CsvReader(CsvVariant variant, LineBreaks breaks = LineBreaks::AnyBreak);
     ~CsvReader();
+    CsvReader(CsvReader&&) noexcept;
+    CsvReader& operator=(CsvReader&&) noexcept;
 
     void setFile(std::string path) { m_path = std::move(path); }
     const std::string& file() const { return m_path; }
