@@ -89,6 +89,14 @@ std::vector<NaturalChoice> naturalFertilizersFor(db::Database& db, std::int64_t 
     return choices;
 }
 
+std::map<std::int64_t, std::string> termNames(db::Database& db)
+{
+    std::map<std::int64_t, std::string> names;
+    for (const auto& row : db.query("select id, name_term from t_term"))
+        names[row.integer("id")] = row.text("name_term");
+    return names;
+}
+
 void assignFertilizer(std::vector<PracticeLine>& lines, const std::vector<std::size_t>& indices,
                       std::optional<std::int64_t> fertilizer, const std::string& doseText)
 {

@@ -10,6 +10,7 @@
 #include "plan/Requirements.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ struct NaturalChoice {
     double saldo = 0;
 };
 std::vector<NaturalChoice> naturalFertilizersFor(db::Database& db, std::int64_t farm, std::int64_t year, PracticeKind kind);
+
+// Names of the application terms (t_term) by id, for the staging grid.
+std::map<std::int64_t, std::string> termNames(db::Database& db);
 
 // Sets the fertilizer (when given) and the dose (when given; a decimal comma or point) of the lines
 // at `indices`. Throws Error Rule for a dose that is no number.
