@@ -9,8 +9,6 @@ plan::RecalcReport ImportRecalculation::run()
     plan::RecalcReport report;
     for (std::int64_t natural : m_naturals)
         plan::recalc_nn(m_db, m_farm, m_year, natural);
-    if (!m_parcels.empty())
-        plan::ensurePlanIndexes(m_db);
     for (std::int64_t parcel : m_parcels)
         if (parcel != 0)
             plan::recalcParcelSteps(m_db, parcel, report);
