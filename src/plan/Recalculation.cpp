@@ -80,7 +80,7 @@ std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::
 
 Recalculation::Recalculation(db::Database& db) : m_db(db), m_transaction(db) {}
 
-void Recalculation::parcel(std::int64_t idParcel) { addOnce(m_parcels, idParcel); }
+void Recalculation::parcel(std::int64_t idParcel) { m_parcels.push_back(idParcel); }
 
 void Recalculation::allParcels(std::int64_t idInfo, std::int64_t idYear)
 {
@@ -94,7 +94,9 @@ RecalcReport Recalculation::commit()
     std::vector<std::int64_t> parcels = m_parcels;
     for (const auto& [idInfo, idYear] : m_allParcels)
         for (std::int64_t id : parcelIds(m_db, idInfo, idYear))
-            addOnce(parcels, id);
+            parcels.push_back(id);
+    std::sort(parcels.begin(), parcels.end());
+    parcels.erase(std::unique(parcels.begin(), parcels.end()), parcels.end());
     for (std::int64_t id : parcels)
         recalculateParcel(m_db, id, report);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Recalculation after a change. A command opens a Recalculation, records the parcels and
-// fertilizers its change touched, and commits it: every touched parcel is recalculated once (in the
-// order requirements, element shares, dose nitrogen), every touched fertilizer's balance once, and
-// the list-wide balance percentages once per list. The command's writes and the recalculation share
+// fertilizers its change touched, and commits it: every touched parcel is recalculated once, in id
+// order (each in the order requirements, element shares, dose nitrogen), every touched fertilizer's
+// balance once, and the list-wide balance percentages once per list. The command's writes and the recalculation share
 // one transaction.
 //
 // A parcel whose data do not allow a step (a statement without value, catalogue data missing) is a
