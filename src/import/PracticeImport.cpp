@@ -144,7 +144,7 @@ PracticeLoadResult loadPractice(db::Database& db, std::int64_t farm, std::int64_
                 "id_naw_natural, col_naw_natur_tn, chk_fact_data) values (?1, ?2, ?3, ?4, ?5, 1)",
                 {parcelId, l.date, l.term, l.fertilizer, db::roundHalfAway(l.dose, 2)});
         ++result.inserted;
-        work.naturalFertilizer(farm, year, l.fertilizer);
+        work.balances().natural(farm, year, l.fertilizer);
         if (parcelId != 0)
             work.parcel(parcelId);
     }

@@ -27,12 +27,6 @@ void runStep(db::Database& db, std::int64_t idParcel, RecalcStep name, RecalcRep
     }
 }
 
-void addOnce(std::vector<std::int64_t>& ids, std::int64_t id)
-{
-    if (std::find(ids.begin(), ids.end(), id) == ids.end())
-        ids.push_back(id);
-}
-
 } // namespace
 
 std::vector<std::string> RecalcReport::lines() const
