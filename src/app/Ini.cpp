@@ -155,12 +155,12 @@ std::string workingDirIniPath()
 
 std::string executableDirIniPath() { return executableDir() + "Options.ini"; }
 
-std::string ReadIni(const std::string& section, const std::string& key)
+std::string readIni(const std::string& section, const std::string& key)
 {
     return IniFile(workingDirIniPath()).value(section, key);
 }
 
-bool WriteIni(const std::string& section, const std::string& key, const std::string& value)
+bool writeIni(const std::string& section, const std::string& key, const std::string& value)
 {
     IniFile ini(workingDirIniPath());
     ini.setValue(section, key, value);

@@ -41,9 +41,9 @@ std::string workingDirIniPath();
 // "Options.ini" beside the executable: grid layouts.
 std::string executableDirIniPath();
 
-// Read and write one value of Options.ini in the working directory. ReadIni gives "" for a missing
-// file, section or key. WriteIni creates file, section and key as needed; false when not writable.
-std::string ReadIni(const std::string& section, const std::string& key);
-bool WriteIni(const std::string& section, const std::string& key, const std::string& value);
+// Read and write one value of Options.ini in the working directory. readIni gives "" for a missing
+// file, section or key. writeIni creates file, section and key as needed; false when not writable.
+std::string readIni(const std::string& section, const std::string& key);
+bool writeIni(const std::string& section, const std::string& key, const std::string& value);
 
 } // namespace azotrix::app

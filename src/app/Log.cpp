@@ -7,9 +7,9 @@
 
 namespace azotrix::app {
 
-void WriteLog(const std::string& message) { WriteLog(message, "log.txt"); }
+void writeLog(const std::string& message) { writeLog(message, "log.txt"); }
 
-void WriteLog(const std::string& message, const std::string& path)
+void writeLog(const std::string& message, const std::string& path)
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};

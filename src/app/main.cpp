@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         db::UpgradeReporter reporter;
         reporter.log = [](const std::string& line) {
             try {
-                app::WriteLog(line);
+                app::writeLog(line);
             } catch (const std::exception&) {
             }
         };

@@ -46,7 +46,7 @@ int upgrade(Context& context)
     refuseUnknown(context, {});
     auto db = context.openDatabase();
     db::UpgradeReporter reporter;
-    reporter.log = [](const std::string& line) { app::WriteLog(line); };
+    reporter.log = [](const std::string& line) { app::writeLog(line); };
     reporter.show = [&context](const std::string& line) { context.err << line << "\n"; };
     const auto result = db::updateDataDb(*db, reporter);
     if (result.rungsRun.empty()) {

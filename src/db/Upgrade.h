@@ -8,7 +8,7 @@
 
 namespace azotrix::db {
 
-// Where the upgrade ladder reports. `log` appends one line to log.txt (app::WriteLog in the
+// Where the upgrade ladder reports. `log` appends one line to log.txt (app::writeLog in the
 // programs); `show` shows a message box (the CLI prints it on stderr). Either may be empty.
 struct UpgradeReporter {
     std::function<void(const std::string&)> log;

@@ -84,7 +84,7 @@ Farm farmFromRow(const db::Row& r)
 
 std::size_t textLength(std::string_view utf8) { return characters(utf8).size(); }
 
-int correct_num_ident(std::string_view typed)
+IdentCheck checkIdentNumber(std::string_view typed)
 {
     std::vector<std::string> chars;
     for (auto& ch : characters(typed))
@@ -92,7 +92,7 @@ int correct_num_ident(std::string_view typed)
             chars.push_back(std::move(ch));
     if (chars.size() > 2 && !isDigit(chars[0]) && !isDigit(chars[1])) {
         if (upperAscii(chars[0] + chars[1]) != "PL")
-            return 0;
+            return IdentCheck::Accepted;
     }
     std::string joined;
     for (const auto& ch : chars)
@@ -100,7 +100,7 @@ int correct_num_ident(std::string_view typed)
     if (joined.find("PL") != std::string::npos)
         chars.erase(chars.begin(), chars.begin() + std::min<size_t>(2, chars.size()));
     if (chars.size() != 9)
-        return 2;
+        return IdentCheck::WrongLength;
     int oddSum = 0, evenSum = 0, evenCount = 0;
     for (int i = 0; i < 8; ++i) {
         if (!isDigit(chars[i]))
@@ -114,7 +114,7 @@ int correct_num_ident(std::string_view typed)
         }
     }
     const int v = evenSum * 23 + oddSum * 17 + evenCount;
-    return chars[8] == std::to_string(v % 7) ? 0 : 1;
+    return chars[8] == std::to_string(v % 7) ? IdentCheck::Accepted : IdentCheck::WrongCheckDigit;
 }
 
 ReportingPeriod reportingPeriod(int y, int pOs)
@@ -249,7 +249,7 @@ std::int64_t addFarm(db::Database& db, const NewFarm& f)
         throw Error::rule("Podaj numer identyfikacyjny gospodarstwa.");
     if (textLength(f.codeFirm) > kIdentMaxLength)
         throw Error::rule("Numer identyfikacyjny gospodarstwa może mieć najwyżej 9 znaków.");
-    if (correct_num_ident(f.codeFirm) != 0)
+    if (checkIdentNumber(f.codeFirm) != IdentCheck::Accepted)
         throw Error::rule(kInvalidIdentMessage);
     if (f.nameFirm.empty())
         throw Error::rule("Podaj imię i nazwisko rolnika (nazwę).");

@@ -19,11 +19,16 @@ inline constexpr const char* kShortIdentMessage =
     "Numer identyfikacyjny gospodarstwa nie może być krótsza niż 9 znaków!";
 inline constexpr int kIdentMaxLength = 9;
 
-// Checks a typed identification number (the text itself is not changed).
-// 0 = accepted, 1 = wrong check digit, 2 = wrong length. Foreign numbers (two leading letters other
-// than "PL") are accepted without a check. Throws azotrix::Error (Rule) when one of the first eight
-// characters to check is not a digit.
-int correct_num_ident(std::string_view typed);
+enum class IdentCheck {
+    Accepted,
+    WrongCheckDigit,
+    WrongLength,
+};
+
+// Checks a typed identification number (correct_num_ident; the text itself is not changed).
+// Foreign numbers (two leading letters other than "PL") are accepted without a check. Throws
+// azotrix::Error (Rule) when one of the first eight characters to check is not a digit.
+IdentCheck checkIdentNumber(std::string_view typed);
 
 // Reporting period of the herd turnover for an economic year label Y: p_os 0 ("lipca") gives
 // (Y-2)-07-01 .. (Y-1)-06-30; p_os 1 ("marca") gives (Y-2)-03-01 .. the last day of February of Y-1.
@@ -119,8 +124,8 @@ struct NewFarm {
 bool newFarmComplete(const NewFarm& farm);
 // Checks the number and stores the farm (visible, p_os as given). The address may be left out
 // (0 = none) but what is given must exist and fit together. Returns the new t_info.id.
-// Throws azotrix::Error: Rule with kInvalidIdentMessage for a number other than 0 from
-// correct_num_ident, Rule for a conversion error or a missing number/name, NotFound for an unknown
+// Throws azotrix::Error: Rule with kInvalidIdentMessage for a number checkIdentNumber does not
+// accept, Rule for a conversion error or a missing number/name, NotFound for an unknown
 // year or territorial unit.
 std::int64_t addFarm(db::Database& db, const NewFarm& farm);
 

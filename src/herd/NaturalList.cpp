@@ -183,14 +183,14 @@ void buildMixture(db::Database& db, const Mixture& m, std::int64_t idInfo, std::
     for (const Kind* kind : m.kinds)
         components += insertComponents(db, *kind, idInfo, idYear);
     if (components > 0) {
-        if (auto warning = Update_HL_smes(db, m.id, idInfo, idYear))
+        if (auto warning = setMixtureContents(db, m.id, idInfo, idYear))
             outcome.warnings.push_back(*warning);
     }
 }
 
 } // namespace
 
-GenerateOutcome Create_list_natural_client(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+GenerateOutcome buildNaturalList(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     db::Transaction transaction(db);
     GenerateOutcome outcome;
@@ -237,7 +237,7 @@ GenerateOutcome Create_list_natural_client(db::Database& db, std::int64_t idInfo
     return outcome;
 }
 
-std::optional<std::string> Update_HL_smes(db::Database& db, std::int64_t mixedId, std::int64_t idInfo,
+std::optional<std::string> setMixtureContents(db::Database& db, std::int64_t mixedId, std::int64_t idInfo,
                                           std::int64_t idYear)
 {
     const auto averages = db.queryRow("select avg(t_lns.P) as P, avg(t_lns.Ca) as Ca, avg(t_lns.K2O) as K2O, "
@@ -266,31 +266,6 @@ std::optional<std::string> Update_HL_smes(db::Database& db, std::int64_t mixedId
            "nie została ustalona.";
 }
 
-int season_calc(int month) { return month >= 7 && month <= 12 ? 1 : 2; }
-
-std::optional<int> season_calc(std::string_view date)
-{
-    auto digits = [&](size_t pos, size_t count) -> std::optional<int> {
-        if (pos + count > date.size())
-            return std::nullopt;
-        int value = 0;
-        for (size_t i = pos; i < pos + count; ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(date[i])))
-                return std::nullopt;
-            value = value * 10 + (date[i] - '0');
-        }
-        return value;
-    };
-    std::optional<int> month;
-    if (date.size() >= 10 && date[2] == '.' && date[5] == '.')
-        month = digits(3, 2);
-    else if (date.size() >= 10 && date[4] == '-' && date[7] == '-')
-        month = digits(5, 2);
-    if (!month || *month < 1 || *month > 12)
-        return std::nullopt;
-    return season_calc(*month);
-}
-
 GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     GeneratePrompt prompt;
@@ -304,7 +279,7 @@ GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     db::Transaction transaction(db);
-    GenerateOutcome outcome = Create_list_natural_client(db, idInfo, idYear);
+    GenerateOutcome outcome = buildNaturalList(db, idInfo, idYear);
     BalanceUpdate balances;
     for (const auto& entry : listNatural(db, idInfo, idYear)) {
         copyNaturalContents(db, idInfo, idYear, entry.id);

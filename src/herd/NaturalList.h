@@ -32,19 +32,14 @@ struct GenerateOutcome {
 // per-group or mixed entries as the farm's mix flags say. A herd stream that was never entered
 // counts as 0. Balances and catalogue contents of per-group entries are NOT filled here (see
 // generateNatural). Runs in its own savepoint; throws azotrix::Error on a database failure.
-GenerateOutcome Create_list_natural_client(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+GenerateOutcome buildNaturalList(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 // Sets the P, K, Mg and Ca contents of mixed entry `mixedId` of the farm and year to the plain
 // averages of the catalogue rows of the components in t_natural_calc_hl, then empties that list.
 // Averages that have no catalogue value leave their column unset; the return value then carries
 // the warning to show (empty when all four were set).
-std::optional<std::string> Update_HL_smes(db::Database& db, std::int64_t mixedId, std::int64_t idInfo,
+std::optional<std::string> setMixtureContents(db::Database& db, std::int64_t mixedId, std::int64_t idInfo,
                                           std::int64_t idYear);
-
-// Application term of a date: 1 (autumn) for July to December, 2 (spring) for January to June.
-int season_calc(int month);
-// The same for a date text "dd.mm.yyyy" or "yyyy-mm-dd"; nothing for a text that is no date.
-std::optional<int> season_calc(std::string_view date);
 
 // --- The generate command -------------------------------------------------------------------
 
@@ -55,7 +50,7 @@ struct GeneratePrompt {
 };
 GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
-// Step 2 of the generate command, in one transaction: Create_list_natural_client, then the
+// Step 2 of the generate command, in one transaction: buildNaturalList, then the
 // catalogue contents of every entry and, once each, their balances (the list-wide saldo update runs
 // once at the end). The caller asks kRecalcRegisterQuestion when the prompt said the farm has
 // parcels and then calls plan::recalculateAllParcels.

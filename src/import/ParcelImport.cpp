@@ -73,7 +73,7 @@ ParcelLoadResult loadParcels(db::Database& db, std::int64_t farm, std::int64_t y
     if (farmHasParcels(db, farm, year)) {
         if (!replaceExisting)
             throw Error::rule(kReplaceParcelsQuestion);
-        result.removed = plan::delete_all_dz_pn(db, farm, year); // balances follow the removed doses
+        result.removed = plan::deleteAllParcels(db, farm, year); // balances follow the removed doses
     }
     db.exec("delete from load_csv");
     for (const auto& l : lines)

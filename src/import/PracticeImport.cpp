@@ -55,7 +55,7 @@ PracticeFile readPracticeFile(const std::string& path)
         else
             problems.push_back({l.line, "rodzaj nawozu (pole 13)", "„" + kindText + "” nie jest liczbą"});
         if (const auto date = plan::parseShortDate(l.date))
-            l.term = plan::season_calc(*date);
+            l.term = plan::applicationTerm(*date);
         else
             problems.push_back({l.line, solid ? "data (pole 11)" : "data (pole 14)",
                                 "„" + l.date + "” nie jest datą dd.mm.rrrr"});

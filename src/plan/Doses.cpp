@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "fertilizers/Choices.h"
 #include "plan/Recalculation.h"
 #include "db/FarmYear.h"
 
@@ -140,7 +141,7 @@ Date termPresetDate(int yearLabel, std::int64_t term)
     return term == kTermSpring ? makeDate(yearLabel, 3, 1) : makeDate(yearLabel - 1, 7, 1);
 }
 
-std::int64_t season_calc(const Date& date) { return static_cast<unsigned>(date.month()) >= 7 ? 1 : 2; }
+std::int64_t applicationTerm(const Date& date) { return fertilizers::applicationTerm(static_cast<int>(static_cast<unsigned>(date.month()))); }
 
 std::string periodMessage(const Period& period, bool natural)
 {
@@ -187,7 +188,7 @@ std::optional<MineralDose> loadMineralDose(db::Database& db, std::int64_t idDose
     return readMineral(*r);
 }
 
-NaturalDose add_dose_nn(db::Database& db, std::int64_t idParcel)
+NaturalDose newNaturalDose(db::Database& db, std::int64_t idParcel)
 {
     checkCanAddDose(db, idParcel);
     NaturalDose dose;
@@ -195,7 +196,7 @@ NaturalDose add_dose_nn(db::Database& db, std::int64_t idParcel)
     return dose;
 }
 
-MineralDose add_dose_nm(db::Database& db, std::int64_t idParcel)
+MineralDose newMineralDose(db::Database& db, std::int64_t idParcel)
 {
     checkCanAddDose(db, idParcel);
     MineralDose dose;
@@ -212,7 +213,7 @@ bool doseComplete(const MineralDose& dose)
 
 double mineralDoseOnParcel(double powH, double kgPerHa) { return db::roundHalfAway(powH * kgPerHa + 0.0001, 1); }
 
-DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose)
+DoseSaveResult saveNaturalDose(db::Database& db, const NaturalDose& dose)
 {
     if (!doseComplete(dose))
         throw Error::rule("Uzupełnij rodzaj nawozu i ilość.");
@@ -250,7 +251,7 @@ DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose)
     return result;
 }
 
-DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose)
+DoseSaveResult saveMineralDose(db::Database& db, const MineralDose& dose)
 {
     if (!doseComplete(dose))
         throw Error::rule("Uzupełnij rodzaj nawozu i ilość.");
@@ -297,7 +298,7 @@ DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose)
     return result;
 }
 
-RecalcReport delete_dose_nn(db::Database& db, std::int64_t idDose)
+RecalcReport deleteNaturalDose(db::Database& db, std::int64_t idDose)
 {
     auto dose = loadNaturalDose(db, idDose);
     if (!dose)
@@ -312,7 +313,7 @@ RecalcReport delete_dose_nn(db::Database& db, std::int64_t idDose)
     return work.commit();
 }
 
-RecalcReport delete_dose_nm(db::Database& db, std::int64_t idDose)
+RecalcReport deleteMineralDose(db::Database& db, std::int64_t idDose)
 {
     auto dose = loadMineralDose(db, idDose);
     if (!dose)

@@ -43,7 +43,7 @@ Period pickerRange(int yearLabel);
 Date defaultDoseDate(int yearLabel);
 Date termPresetDate(int yearLabel, std::int64_t term);
 // Term of a date by its month (July..December 1, January..June 2), used by the practice import.
-std::int64_t season_calc(const Date& date);
+std::int64_t applicationTerm(const Date& date);
 
 // The period messages: "Wybrana data nie mieści się w okresie od " + begin + " do " + end +
 // " stosowania nawozów naturalnych" (or "... mineralnych").
@@ -92,8 +92,8 @@ std::optional<MineralDose> loadMineralDose(db::Database& db, std::int64_t idDose
 
 // add_dose_nn / add_dose_nm: a new dose of the parcel; Error Rule missingCropMessage() when the
 // parcel has no crop (id_uprawa 0 or empty) or a yield not above 0. Nothing is stored.
-NaturalDose add_dose_nn(db::Database& db, std::int64_t idParcel);
-MineralDose add_dose_nm(db::Database& db, std::int64_t idParcel);
+NaturalDose newNaturalDose(db::Database& db, std::int64_t idParcel);
+MineralDose newMineralDose(db::Database& db, std::int64_t idParcel);
 
 // The forms' save rule: quantity and fertilizer filled in.
 bool doseComplete(const NaturalDose& dose);
@@ -111,16 +111,16 @@ struct DoseSaveResult {
 // periodMessage / kNoTermMessage, nothing stored), stores the dose (date as "dd.mm.yyyy"), runs
 // the parcel recalculation and the balance of the dose's fertilizer (and of its former fertilizer
 // when an edit changed it). One transaction.
-DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose);
+DoseSaveResult saveNaturalDose(db::Database& db, const NaturalDose& dose);
 // save_dose_nm: the same for a mineral dose, with col_naw_mineral_tn_pow recomputed from the
 // parcel's current pow_h when the quantity changed (or the dose is new), and the mineral balance.
-DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose);
+DoseSaveResult saveMineralDose(db::Database& db, const MineralDose& dose);
 
 inline constexpr const char* kDeleteQuestion = "Czy na pewno chcesz usunąć informacje?";
 
 // delete_dose_nn / delete_dose_nm: deletes the dose, recalculates its parcel and the balance
 // of its fertilizer. Does nothing for an unknown id.
-RecalcReport delete_dose_nn(db::Database& db, std::int64_t idDose);
-RecalcReport delete_dose_nm(db::Database& db, std::int64_t idDose);
+RecalcReport deleteNaturalDose(db::Database& db, std::int64_t idDose);
+RecalcReport deleteMineralDose(db::Database& db, std::int64_t idDose);
 
 } // namespace azotrix::plan

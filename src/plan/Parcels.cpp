@@ -177,7 +177,7 @@ ParcelTotals parcelTotals(db::Database& db, std::int64_t idInfo, std::int64_t id
     return totals;
 }
 
-Parcel add_dz_pn(std::int64_t idInfo, std::int64_t idYear)
+Parcel newParcel(std::int64_t idInfo, std::int64_t idYear)
 {
     Parcel p;
     p.id_info = idInfo;
@@ -191,7 +191,7 @@ bool requiredFieldsFilled(const Parcel& p)
         && p.id_type_plant && p.id_kat_gleby && p.id_z_pH && p.id_z_P2O5 && p.id_z_K2O && p.id_z_Mg;
 }
 
-ParcelSaveResult save_dz_pn(db::Database& db, const Parcel& parcel)
+ParcelSaveResult saveParcel(db::Database& db, const Parcel& parcel)
 {
     if (parcel.pow_h && parcel.pow_h_real && *parcel.pow_h > *parcel.pow_h_real)
         throw Error::rule(kAreaTooLargeMessage);
@@ -233,7 +233,7 @@ ParcelSaveResult save_dz_pn(db::Database& db, const Parcel& parcel)
     return result;
 }
 
-void delete_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idParcel)
+void deleteParcel(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idParcel)
 {
     Recalculation work(db);
     deleteParcelRows(db, idParcel);
@@ -241,7 +241,7 @@ void delete_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, st
     work.commit();
 }
 
-int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+int deleteAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     Recalculation work(db);
     int deleted = 0;
@@ -258,7 +258,7 @@ int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
     return deleted;
 }
 
-int copy_pn_from_prev_year(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+int copyParcelsFromPreviousYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     db::Transaction tx(db);
     const auto existing = db::toInteger(
@@ -281,7 +281,7 @@ int copy_pn_from_prev_year(db::Database& db, std::int64_t idInfo, std::int64_t i
     return copied;
 }
 
-std::vector<SowingLine> sowing_summary_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+std::vector<SowingLine> sowingSummary(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     std::vector<SowingLine> lines;
     for (const db::Row& r : db.query("select c.uprawa, sum(t.pow_h) s_p from  t_plan_nawozovy t \n"

@@ -83,8 +83,8 @@ struct ParcelTotals {
 };
 ParcelTotals parcelTotals(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
-// add_dz_pn: a new parcel of the farm and year (not stored until save_dz_pn).
-Parcel add_dz_pn(std::int64_t idInfo, std::int64_t idYear);
+// add_dz_pn: a new parcel of the farm and year (not stored until saveParcel).
+Parcel newParcel(std::int64_t idInfo, std::int64_t idYear);
 
 // The save-button rule of the parcel form: the twelve required fields are filled (rol_dz, nom_dz,
 // both areas, crop, yield, plant type, soil category, pH class and the three content classes).
@@ -102,14 +102,14 @@ struct ParcelSaveResult {
 // save_dz_pn: refuses a fertilized area larger than the parcel area (Error Rule with
 // kAreaTooLargeMessage; nothing stored); does nothing when the row is unchanged; otherwise stores
 // the row (inserting a new one) and recalculates it. One transaction.
-ParcelSaveResult save_dz_pn(db::Database& db, const Parcel& parcel);
+ParcelSaveResult saveParcel(db::Database& db, const Parcel& parcel);
 
 // delete_dz_pn: the parcel, its mineral doses, its natural doses; then every balance of the farm.
-void delete_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idParcel);
+void deleteParcel(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idParcel);
 
 // delete_all_dz_pn: every parcel of the farm and year with its doses; then every balance of the farm.
 // Returns the number of parcels deleted.
-int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+int deleteAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 inline constexpr const char* kCopyRefusedMessage =
     "Ładowanie nie jest możliwe. W bieżącym roku sprawozdawczym są już wpisy.";
@@ -117,14 +117,14 @@ inline constexpr const char* kCopyRefusedMessage =
 // copy_pn_from_prev_year: copies the parcels of the economic year labelled Y-1 (user columns only:
 // no previous crop, doses or computed values). Error Rule kCopyRefusedMessage when the year
 // already has parcels. Returns the number copied; 0 (silently) when year Y-1 does not exist.
-int copy_pn_from_prev_year(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+int copyParcelsFromPreviousYear(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 // sowing_summary_pn ("Wyniki siewu"): fertilized area per crop name, in the order of the grouping.
 struct SowingLine {
     std::string crop; // "Nie rozmieszczone" for no crop or an empty name
     double area = 0;  // sum of pow_h
 };
-std::vector<SowingLine> sowing_summary_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+std::vector<SowingLine> sowingSummary(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 // The message text: per line crop, " - ", area in the shortest form with `decimalSeparator`,
 // " (ha)", "\n\r".
 std::string sowingSummaryText(const std::vector<SowingLine>& lines, char decimalSeparator = ',');

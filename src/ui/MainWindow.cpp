@@ -587,7 +587,7 @@ void MainWindow::restorePanelSizes()
     m_registerPanelsPending = !registerTab->isVisible();
     auto readInt = [](const QString& panel, const char* key, int& out) {
         bool ok = false;
-        out = QString::fromStdString(app::ReadIni(panel.toStdString(), key)).toInt(&ok);
+        out = QString::fromStdString(app::readIni(panel.toStdString(), key)).toInt(&ok);
         return ok;
     };
     bool complete = true;
@@ -622,9 +622,9 @@ void MainWindow::saveLayouts()
         return;
     for (const QString& panel : panelWriteOrder()) {
         const QSize size = panelSize(panel);
-        if (!app::WriteIni(panel.toStdString(), "width", std::to_string(size.width())))
+        if (!app::writeIni(panel.toStdString(), "width", std::to_string(size.width())))
             return;
-        if (!app::WriteIni(panel.toStdString(), "height", std::to_string(size.height())))
+        if (!app::writeIni(panel.toStdString(), "height", std::to_string(size.height())))
             return;
     }
 }

@@ -74,7 +74,7 @@ public:
     static QSize designedPanelSize(const QString& panel);
 
     // Where grid layouts are kept (default: Options.ini beside the executable). Panel sizes always go
-    // through ReadIni/WriteIni (Options.ini in the working directory).
+    // through readIni/writeIni (Options.ini in the working directory).
     void setGridLayoutFile(const std::string& path) { m_gridIniPath = path; }
     // Restores grid layouts and panel sizes from the files; stops silently at the first failure.
     void restoreLayouts();

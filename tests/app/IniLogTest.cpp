@@ -42,8 +42,8 @@ TEST(Log, appendsStampedLinesAndNeverTruncates)
 {
     test::TempDir dir;
     const std::string path = dir.file("log.txt");
-    app::WriteLog("vers = 1.6", path);
-    app::WriteLog(app::failureLogText("EDatabaseError", "no such table"), path);
+    app::writeLog("vers = 1.6", path);
+    app::writeLog(app::failureLogText("EDatabaseError", "no such table"), path);
     std::ifstream in(path);
     std::string first, second;
     std::getline(in, first);

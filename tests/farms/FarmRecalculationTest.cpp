@@ -87,7 +87,7 @@ TEST(FarmRecalculation, demoFarmHasAValidNumberAndARealAddress)
     const auto list = farms::listFarms(*db);
     ASSERT_EQ(list.size(), 1u);
     const auto& farm = list.front();
-    EXPECT_EQ(farms::correct_num_ident(farm.codeFirm), 0) << farm.codeFirm;
+    EXPECT_EQ(farms::checkIdentNumber(farm.codeFirm), farms::IdentCheck::Accepted) << farm.codeFirm;
     EXPECT_EQ(farm.wojName, "PODLASKIE");
     EXPECT_FALSE(farm.powName.empty());
     EXPECT_EQ(farm.gminaName.rfind("Sokoły", 0), 0u) << farm.gminaName;

@@ -9,34 +9,34 @@ using namespace azotrix::farms;
 
 struct IdentCase {
     const char* typed;
-    int expected;
+    IdentCheck expected;
 };
 
 class IdentNumber : public ::testing::TestWithParam<IdentCase> {};
 
 TEST_P(IdentNumber, GivesTheCheckResult)
 {
-    EXPECT_EQ(correct_num_ident(GetParam().typed), GetParam().expected) << GetParam().typed;
+    EXPECT_EQ(checkIdentNumber(GetParam().typed), GetParam().expected) << GetParam().typed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdentNumber,
-                         ::testing::Values(IdentCase{"123456781", 0},     // check digit 736 mod 7 = 1
-                                           IdentCase{"123456780", 1},
-                                           IdentCase{"000000000", 1},     // v = 8, check digit must be 1
-                                           IdentCase{"PL1234567", 2},     // loses "PL", 7 left
-                                           IdentCase{"PL123456781", 0},   // loses "PL", checked as 123456781
-                                           IdentCase{"DE1234567", 0},     // foreign: no check
-                                           IdentCase{"XY", 2},            // too short for the foreign rule
-                                           IdentCase{"1234 5678", 2},     // blank removed: 8 characters
-                                           IdentCase{"12 345 678 1", 0},  // blanks removed: 123456781
-                                           IdentCase{"12345678", 2},
-                                           IdentCase{"1234567812", 2},
-                                           IdentCase{"", 2}));
+                         ::testing::Values(IdentCase{"123456781", IdentCheck::Accepted},     // check digit 736 mod 7 = 1
+                                           IdentCase{"123456780", IdentCheck::WrongCheckDigit},
+                                           IdentCase{"000000000", IdentCheck::WrongCheckDigit},     // v = 8, check digit must be 1
+                                           IdentCase{"PL1234567", IdentCheck::WrongLength},     // loses "PL", 7 left
+                                           IdentCase{"PL123456781", IdentCheck::Accepted},   // loses "PL", checked as 123456781
+                                           IdentCase{"DE1234567", IdentCheck::Accepted},     // foreign: no check
+                                           IdentCase{"XY", IdentCheck::WrongLength},            // too short for the foreign rule
+                                           IdentCase{"1234 5678", IdentCheck::WrongLength},     // blank removed: 8 characters
+                                           IdentCase{"12 345 678 1", IdentCheck::Accepted},  // blanks removed: 123456781
+                                           IdentCase{"12345678", IdentCheck::WrongLength},
+                                           IdentCase{"1234567812", IdentCheck::WrongLength},
+                                           IdentCase{"", IdentCheck::WrongLength}));
 
 TEST(IdentNumber, AllZerosNeedsCheckDigitOne)
 {
     // Eight even digits 0: v = 0 * 23 + 0 * 17 + 8 = 8, 8 mod 7 = 1.
-    EXPECT_EQ(correct_num_ident("000000001"), 0);
+    EXPECT_EQ(checkIdentNumber("000000001"), IdentCheck::Accepted);
 }
 
 TEST(IdentNumber, NonDigitIsAConversionErrorNotACrash)
@@ -44,7 +44,7 @@ TEST(IdentNumber, NonDigitIsAConversionErrorNotACrash)
     // Lower-case "pl" keeps its letters: only upper-case "PL" is removed.
     for (const char* typed : {"pl1234567", "12345a781", "1234567,1"}) {
         try {
-            correct_num_ident(typed);
+            checkIdentNumber(typed);
             ADD_FAILURE() << typed << " passed";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), Error::Kind::Rule);
@@ -52,7 +52,7 @@ TEST(IdentNumber, NonDigitIsAConversionErrorNotACrash)
         }
     }
     // A non-digit in the check position is no conversion error, just a wrong digit.
-    EXPECT_EQ(correct_num_ident("12345678x"), 1);
+    EXPECT_EQ(checkIdentNumber("12345678x"), IdentCheck::WrongCheckDigit);
 }
 
 TEST(ReportingPeriodTest, FollowsTheYearAndPeriodStart)

@@ -86,7 +86,7 @@ TEST_F(NaturalListTest, deepLitterRowsOfOneGroupFormOneEntry)
     herdRow(32, {{"gl_ob_prod_og", 30}, {"gl_ob_og_v_naw", 180}});
     herdRow(31, {{"gl_ob_prod_og", 999}, {"gl_ob_og_v_naw", 999}}, 2); // another farm
 
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
 
     auto list = entries();
     ASSERT_EQ(list.size(), 3u);
@@ -116,7 +116,7 @@ TEST_F(NaturalListTest, mixedManureAddsDeepAndShallowLitterAndAveragesCatalogueC
     catalogue(11003, 3.0, 4.0, 1.0, 2.0);
     catalogue(12003, 5.0, 7.0, 2.0, 4.0);
 
-    const auto outcome = herd::Create_list_natural_client(*db, kFarm, kYear);
+    const auto outcome = herd::buildNaturalList(*db, kFarm, kYear);
 
     EXPECT_TRUE(outcome.warnings.empty());
     auto list = entries();
@@ -143,7 +143,7 @@ TEST_F(NaturalListTest, mixedManureCoefficientsAreProductionWeighted)
     herdRow(31, {{"gl_ob_prod_og", 100}, {"gl_ob_og_v_naw", 400}}); // term row 1: autumn 0.3, spring 0.4
     herdRow(41, {{"pl_ob_prod_og", 50}, {"pl_ob_og_v_naw", 200}});  // term row 2: autumn 0.5, spring 0.7
 
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
 
     const auto m = entries().at(20001);
     EXPECT_DOUBLE_EQ(*m.j, 0.37); // (30 + 25) / 150
@@ -156,7 +156,7 @@ TEST_F(NaturalListTest, litterlessProductionGoesToItsOwnKindOnly)
     herdRow(71, {{"bz_prod_og", 20}, {"bz_og_v_naw", 300}}); // droppings group
     herdRow(81, {{"bz_prod_og", 30}, {"bz_og_v_naw", 150}}); // excrement group
 
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
     auto list = entries();
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list.at(14005).name, "Gnojowica z obory bezściółkowej (Świnie)");
@@ -169,7 +169,7 @@ TEST_F(NaturalListTest, litterlessProductionGoesToItsOwnKindOnly)
     EXPECT_DOUBLE_EQ(*list.at(15008).colNatural, 30);
 
     setFlags(0, 1, 1, 1);
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
     list = entries();
     ASSERT_EQ(list.size(), 5u);
     EXPECT_DOUBLE_EQ(*list.at(fertilizers::kMixedSlurry).colNatural, 10);
@@ -184,7 +184,7 @@ TEST_F(NaturalListTest, droppingsOfGroup19TakeTheManureCoefficient)
     setFlags(0, 0, 1, 0);
     herdRow(191, {{"bz_prod_og", 10}, {"bz_og_v_naw", 50}});
 
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
 
     const auto m = entries().at(fertilizers::kMixedDroppings);
     EXPECT_DOUBLE_EQ(*m.j, 0.5); // term row 2, manure autumn
@@ -229,7 +229,7 @@ TEST_F(NaturalListTest, droppingsMixtureWithoutDroppingsCreatesNothing)
     setFlags(0, 0, 1, 0);
     herdRow(51, {{"bz_prod_og", 10}, {"bz_og_v_naw", 40}});
 
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
 
     auto list = entries();
     EXPECT_EQ(list.count(fertilizers::kMixedDroppings), 0u);
@@ -242,7 +242,7 @@ TEST_F(NaturalListTest, mixtureWithoutCatalogueRowsLeavesContentsUnsetAndWarns)
     setFlags(1, 0, 0, 0);
     herdRow(31, {{"gl_ob_prod_og", 50}, {"gl_ob_og_v_naw", 250}});
 
-    const auto outcome = herd::Create_list_natural_client(*db, kFarm, kYear);
+    const auto outcome = herd::buildNaturalList(*db, kFarm, kYear);
 
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_NE(outcome.warnings.front().find("Obornik mieszany"), std::string::npos);
@@ -278,7 +278,7 @@ TEST_F(NaturalListTest, generateFillsBalancesAndCatalogueContents)
 TEST_F(NaturalListTest, entryUsedByADoseCannotBeDeletedUntilTheDoseIsGone)
 {
     herdRow(31, {{"gl_ob_prod_og", 10}, {"gl_ob_og_v_naw", 50}});
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
     db->exec("insert into t_plan_nawozovy (id, id_info, id_year, pow_h) values (1, ?1, ?2, 1)", {kFarm, kYear});
     db->exec("insert into t_plan_nawozovy_natural_detail (id, id_plan_nawozovy, id_naw_natural, col_naw_natur_tn) "
              "values (1, 1, 11003, 5)");
@@ -301,7 +301,7 @@ TEST_F(NaturalListTest, entryUsedByADoseCannotBeDeletedUntilTheDoseIsGone)
 TEST_F(NaturalListTest, doseOfAnotherFarmDoesNotBlockDeletion)
 {
     herdRow(31, {{"gl_ob_prod_og", 10}, {"gl_ob_og_v_naw", 50}});
-    herd::Create_list_natural_client(*db, kFarm, kYear);
+    herd::buildNaturalList(*db, kFarm, kYear);
     db->exec("insert into t_plan_nawozovy (id, id_info, id_year, pow_h) values (1, 2, ?1, 1)", {kYear});
     db->exec("insert into t_plan_nawozovy_natural_detail (id_plan_nawozovy, id_naw_natural, col_naw_natur_tn) "
              "values (1, 11003, 5)");
@@ -325,7 +325,7 @@ TEST(SeasonCalc, monthGivesTheApplicationTerm)
         {"01.07.2023", 1}, {"31.12.2023", 1}, {"01.01.2024", 2}, {"30.06.2024", 2},
         {"2023-11-30", 1}, {"2024-03-01", 2}, {"", std::nullopt}, {"13.13.2024", std::nullopt}};
     for (const auto& [date, term] : cases)
-        EXPECT_EQ(herd::season_calc(std::string_view(date)), term) << date;
+        EXPECT_EQ(fertilizers::applicationTerm(std::string_view(date)), term) << date;
 }
 
 } // namespace

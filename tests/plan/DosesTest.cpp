@@ -26,7 +26,7 @@ protected:
 
     NaturalDose naturalDose(std::int64_t term, Date date, std::int64_t fertilizer = 1103, double perHa = 10)
     {
-        NaturalDose n = add_dose_nn(*db, parcelId);
+        NaturalDose n = newNaturalDose(*db, parcelId);
         n.id_term = term;
         n.date = date;
         n.id_naw_natural = fertilizer;
@@ -50,11 +50,11 @@ TEST_P(DoseDateTest, PeriodOfTheTerm)
     const DateCase& c = GetParam();
     const NaturalDose dose = naturalDose(c.term, c.date);
     if (c.accepted) {
-        EXPECT_GT(save_dose_nn(*db, dose).id, 0);
+        EXPECT_GT(saveNaturalDose(*db, dose).id, 0);
         return;
     }
     try {
-        save_dose_nn(*db, dose);
+        saveNaturalDose(*db, dose);
         FAIL() << "expected the period message";
     } catch (const Error& e) {
         const std::string expected =
@@ -80,8 +80,8 @@ TEST_F(DosesTest, PickerAndPresets)
     EXPECT_EQ(defaultDoseDate(2025), d(2024, 7, 1));
     EXPECT_EQ(termPresetDate(2025, 1), d(2024, 7, 1));
     EXPECT_EQ(termPresetDate(2025, 2), d(2025, 3, 1));
-    EXPECT_EQ(season_calc(d(2024, 7, 1)), 1);
-    EXPECT_EQ(season_calc(d(2025, 6, 30)), 2);
+    EXPECT_EQ(applicationTerm(d(2024, 7, 1)), 1);
+    EXPECT_EQ(applicationTerm(d(2025, 6, 30)), 2);
     EXPECT_EQ(formatShortDate(d(2025, 3, 1)), "01.03.2025");
     EXPECT_EQ(parseShortDate("01.03.2025"), d(2025, 3, 1));
     EXPECT_FALSE(parseShortDate("31.02.2025"));
@@ -91,7 +91,7 @@ TEST_F(DosesTest, DoseWithoutTermIsRefused)
 {
     NaturalDose dose = naturalDose(2, d(2025, 4, 1));
     dose.id_term.reset();
-    EXPECT_THROW(save_dose_nn(*db, dose), Error);
+    EXPECT_THROW(saveNaturalDose(*db, dose), Error);
 }
 
 TEST_F(DosesTest, ParcelWithoutCropOrYieldTakesNoDose)
@@ -100,19 +100,19 @@ TEST_F(DosesTest, ParcelWithoutCropOrYieldTakesNoDose)
     const auto noYield = parcel({{"rol_dz", "C"}, {"id_uprawa", 1}, {"plon_t", 0.0}});
     for (auto id : {noCrop, noYield}) {
         try {
-            add_dose_nn(*db, id);
+            newNaturalDose(*db, id);
             FAIL() << "expected the Uwaga message";
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), "Uwaga! Pola nie wypełnione \"Zasiew z listy rozporządzenia\" i \"Planowany plon "
                                    "rośliny\"");
         }
-        EXPECT_THROW(add_dose_nm(*db, id), Error);
+        EXPECT_THROW(newMineralDose(*db, id), Error);
     }
 }
 
 TEST_F(DosesTest, SavingUpdatesParcelAndBalanceAndMovingADoseUpdatesBoth)
 {
-    const auto id = save_dose_nn(*db, naturalDose(2, d(2025, 4, 1))).id;
+    const auto id = saveNaturalDose(*db, naturalDose(2, d(2025, 4, 1))).id;
     EXPECT_EQ(db::toText(value("t_plan_nawozovy_natural_detail", "data_add_natural", id)), "01.04.2025");
     EXPECT_DOUBLE_EQ(parcelValue(parcelId, "Daw_nn_N_all"), 50);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 15);
@@ -120,12 +120,12 @@ TEST_F(DosesTest, SavingUpdatesParcelAndBalanceAndMovingADoseUpdatesBoth)
     NaturalDose moved = *loadNaturalDose(*db, id);
     EXPECT_EQ(moved.naw_natural, "Obornik");
     moved.id_naw_natural = 1204;
-    save_dose_nn(*db, moved);
+    saveNaturalDose(*db, moved);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 0);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1204), 15);
     EXPECT_DOUBLE_EQ(parcelValue(parcelId, "Daw_nn_N_pl"), 30);
 
-    delete_dose_nn(*db, id);
+    deleteNaturalDose(*db, id);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1204), 0);
     EXPECT_DOUBLE_EQ(parcelValue(parcelId, "Daw_nn_N_all"), 0);
 }
@@ -136,12 +136,12 @@ TEST_F(DosesTest, MineralQuantityOnTheParcel)
     EXPECT_DOUBLE_EQ(mineralDoseOnParcel(0.33, 100), 33);
 
     const auto m = mineral({{"Name", "Saletra"}, {"N", 34.0}, {"col", 1000.0}});
-    MineralDose dose = add_dose_nm(*db, parcelId);
+    MineralDose dose = newMineralDose(*db, parcelId);
     dose.id_term = 2;
     dose.date = d(2025, 5, 5);
     dose.id_naw_mineral = m;
     dose.col_naw_mineral_tn_ga = 100;
-    const auto id = save_dose_nm(*db, dose).id;
+    const auto id = saveMineralDose(*db, dose).id;
     EXPECT_DOUBLE_EQ(num("t_plan_nawozovy_mineral_detail", "col_naw_mineral_tn_pow", id), 150);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", m), 150);
 
@@ -149,18 +149,18 @@ TEST_F(DosesTest, MineralQuantityOnTheParcel)
     db->exec("update t_plan_nawozovy set pow_h = 1.0 where id = ?1", {parcelId});
     MineralDose stored = *loadMineralDose(*db, id);
     stored.chk_fact_data = true;
-    save_dose_nm(*db, stored);
+    saveMineralDose(*db, stored);
     EXPECT_DOUBLE_EQ(num("t_plan_nawozovy_mineral_detail", "col_naw_mineral_tn_pow", id), 150);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", m), 100);
     stored.col_naw_mineral_tn_ga = 120;
-    save_dose_nm(*db, stored);
+    saveMineralDose(*db, stored);
     EXPECT_DOUBLE_EQ(num("t_plan_nawozovy_mineral_detail", "col_naw_mineral_tn_pow", id), 120);
 
     try {
         MineralDose autumn = stored;
         autumn.id_term = 1;
         autumn.date = d(2024, 12, 1);
-        save_dose_nm(*db, autumn);
+        saveMineralDose(*db, autumn);
         FAIL() << "expected the period message";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()),

@@ -14,7 +14,7 @@ protected:
     // A complete parcel on catalogue rows (crop 1, soil 2, first plant type, classes and pH class).
     Parcel complete(const std::string& marking, double area)
     {
-        Parcel p = add_dz_pn(farm, year);
+        Parcel p = newParcel(farm, year);
         p.rol_dz = marking;
         p.nom_dz = "12/3";
         p.pow_h_real = area;
@@ -33,14 +33,14 @@ protected:
 TEST_F(ParcelsTest, FertilizedAreaMayEqualButNotExceedTheParcel)
 {
     Parcel p = complete("A", 2.5);
-    const ParcelSaveResult saved = save_dz_pn(*db, p);
+    const ParcelSaveResult saved = saveParcel(*db, p);
     EXPECT_TRUE(saved.changed);
     EXPECT_GT(saved.id, 0);
 
     Parcel larger = complete("B", 2.5);
     larger.pow_h = 2.51;
     try {
-        save_dz_pn(*db, larger);
+        saveParcel(*db, larger);
         FAIL() << "expected the area message";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), kAreaTooLargeMessage);
@@ -52,7 +52,7 @@ TEST_F(ParcelsTest, SaveStoresAndRecalculatesUnchangedDoesNothing)
 {
     const Parcel p = complete("A", 3);
     EXPECT_TRUE(requiredFieldsFilled(p));
-    const auto id = save_dz_pn(*db, p).id;
+    const auto id = saveParcel(*db, p).id;
     EXPECT_FALSE(db::isNull(value("t_plan_nawozovy", "Field_2", id)));
     EXPECT_FALSE(db::isNull(value("t_plan_nawozovy", "K2O_t", id)));
     EXPECT_DOUBLE_EQ(parcelValue(id, "Daw_nn_N_all"), 0);
@@ -60,11 +60,11 @@ TEST_F(ParcelsTest, SaveStoresAndRecalculatesUnchangedDoesNothing)
     Parcel stored = *loadParcel(*db, id);
     EXPECT_EQ(stored.id_info, farm);
     db->exec("update t_plan_nawozovy set Field_2 = 999 where id = ?1", {id});
-    EXPECT_FALSE(save_dz_pn(*db, stored).changed);
+    EXPECT_FALSE(saveParcel(*db, stored).changed);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_2"), 999);
 
     stored.plon_t = 7;
-    EXPECT_TRUE(save_dz_pn(*db, stored).changed);
+    EXPECT_TRUE(saveParcel(*db, stored).changed);
     EXPECT_NE(parcelValue(id, "Field_2"), 999);
 }
 
@@ -84,37 +84,37 @@ TEST_F(ParcelsTest, DeletingAParcelRestoresTheBalances)
 {
     natural(1103, {{"name", "Obornik"}, {"col_natural", 100.0}, {"col_Azot_tn", 5.0}, {"id_group_ob_przed", 3}});
     const auto m = mineral({{"Name", "Saletra"}, {"N", 34.0}, {"col", 1000.0}});
-    const auto keep = save_dz_pn(*db, complete("A", 2)).id;
-    const auto gone = save_dz_pn(*db, complete("B", 4)).id;
+    const auto keep = saveParcel(*db, complete("A", 2)).id;
+    const auto gone = saveParcel(*db, complete("B", 4)).id;
     fertilizers::recalculateBalances(*db, farm, year);
     const auto before = db->query("select id, col_inv, saldo, Proc_saldo from t_list_natural union all "
                                   "select id, col_inv, saldo, Proc_saldo from t_list_mineral_nitr_fert");
 
     for (auto parcelId : {keep, gone}) {
-        NaturalDose n = add_dose_nn(*db, parcelId);
+        NaturalDose n = newNaturalDose(*db, parcelId);
         n.id_term = kTermSpring;
         n.date = Date{std::chrono::year{2025}, std::chrono::month{4}, std::chrono::day{10}};
         n.id_naw_natural = 1103;
         n.col_naw_natur_tn = 10;
-        save_dose_nn(*db, n);
-        MineralDose d = add_dose_nm(*db, parcelId);
+        saveNaturalDose(*db, n);
+        MineralDose d = newMineralDose(*db, parcelId);
         d.id_term = kTermSpring;
         d.date = n.date;
         d.id_naw_mineral = m;
         d.col_naw_mineral_tn_ga = 100;
-        save_dose_nm(*db, d);
+        saveMineralDose(*db, d);
     }
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 60);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", m), 600);
 
-    delete_dz_pn(*db, farm, year, gone);
+    deleteParcel(*db, farm, year, gone);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 20);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", m), 200);
     EXPECT_EQ(db::toInteger(db->scalar("select count(*) from t_plan_nawozovy_natural_detail where id_plan_nawozovy = ?1",
                                        {gone})),
               0);
 
-    delete_all_dz_pn(*db, farm, year);
+    deleteAllParcels(*db, farm, year);
     const auto after = db->query("select id, col_inv, saldo, Proc_saldo from t_list_natural union all "
                                  "select id, col_inv, saldo, Proc_saldo from t_list_mineral_nitr_fert");
     ASSERT_EQ(before.size(), after.size());
@@ -133,7 +133,7 @@ TEST_F(ParcelsTest, CopyFromPreviousYear)
     const auto dose = insert("t_plan_nawozovy", {{"id_info", farm}, {"id_year", prevYear}, {"rol_dz", "T"}});
     insert("t_plan_nawozovy_natural_detail", {{"id_plan_nawozovy", dose}, {"col_naw_natur_tn", 3.0}});
 
-    EXPECT_EQ(copy_pn_from_prev_year(*db, farm, year), 2);
+    EXPECT_EQ(copyParcelsFromPreviousYear(*db, farm, year), 2);
     const auto rows = listParcels(*db, farm, year);
     ASSERT_EQ(rows.size(), 2u);
     const ParcelRow& s = rows[0];
@@ -148,7 +148,7 @@ TEST_F(ParcelsTest, CopyFromPreviousYear)
     EXPECT_EQ(db::toInteger(db->scalar("select count(*) from t_plan_nawozovy_natural_detail")), 1);
 
     try {
-        copy_pn_from_prev_year(*db, farm, year);
+        copyParcelsFromPreviousYear(*db, farm, year);
         FAIL() << "expected a refusal";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), kCopyRefusedMessage);
@@ -157,7 +157,7 @@ TEST_F(ParcelsTest, CopyFromPreviousYear)
 
     // No year before the first one: nothing happens.
     const auto first = db::toInteger(db->scalar("select id from t_year order by cast(year as integer) limit 1"));
-    EXPECT_EQ(copy_pn_from_prev_year(*db, farm, first), 0);
+    EXPECT_EQ(copyParcelsFromPreviousYear(*db, farm, first), 0);
 }
 
 TEST_F(ParcelsTest, SowingSummaryPerCrop)
@@ -167,7 +167,7 @@ TEST_F(ParcelsTest, SowingSummaryPerCrop)
     parcel({{"rol_dz", "A"}, {"id_uprawa", crop}, {"pow_h", 1.25}, {"pow_h_real", 9.0}});
     parcel({{"rol_dz", "B"}, {"id_uprawa", crop}, {"pow_h", 2.0}});
     parcel({{"rol_dz", "C"}, {"pow_h", 0.5}});
-    const auto lines = sowing_summary_pn(*db, farm, year);
+    const auto lines = sowingSummary(*db, farm, year);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].crop, "Nie rozmieszczone");
     EXPECT_DOUBLE_EQ(lines[0].area, 0.5);

@@ -41,7 +41,7 @@ struct PlanFixture {
     std::int64_t addParcel(const std::string& rolDz, double powHReal, double powH, bool withCrop = true,
                            double plon = 6)
     {
-        plan::Parcel p = plan::add_dz_pn(farm, year);
+        plan::Parcel p = plan::newParcel(farm, year);
         p.rol_dz = rolDz;
         p.nom_dz = "12/" + rolDz;
         p.pow_h_real = powHReal;
@@ -58,7 +58,7 @@ struct PlanFixture {
         p.id_z_K2O = firstId("t_content_comp");
         p.id_z_Mg = firstId("t_content_comp");
         p.id_z_pH = firstId("t_type_acidity");
-        return plan::save_dz_pn(*db, p).id;
+        return plan::saveParcel(*db, p).id;
     }
 
     // A mineral dose of `kgPerHa` in spring (1 April of the demo year).
@@ -70,7 +70,7 @@ struct PlanFixture {
         d.id_naw_mineral = fertilizer;
         d.col_naw_mineral_tn_ga = kgPerHa;
         d.date = plan::Date{std::chrono::year(2025), std::chrono::April, std::chrono::day(1)};
-        return plan::save_dose_nm(*db, d).id;
+        return plan::saveMineralDose(*db, d).id;
     }
 
     std::int64_t parcelCount()

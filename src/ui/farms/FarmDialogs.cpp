@@ -174,7 +174,7 @@ void AddFarmDialog::add()
 {
     const farms::NewFarm farm = fields();
     try {
-        if (farms::correct_num_ident(farm.codeFirm) != 0) {
+        if (farms::checkIdentNumber(farm.codeFirm) != farms::IdentCheck::Accepted) {
             MessageBox::warning(this, QString::fromUtf8(farms::kInvalidIdentMessage));
             m_code->setFocus();
             return;

@@ -192,7 +192,7 @@ void DoseForm::save()
             dose.date = toDate(m_date->date());
             dose.chk_full_data = m_fullDate->isChecked();
             dose.chk_fact_data = m_actualDate->isChecked();
-            result = qp::save_dose_nn(m_db, dose);
+            result = qp::saveNaturalDose(m_db, dose);
         } else {
             qp::MineralDose dose;
             if (m_doseId > 0)
@@ -205,7 +205,7 @@ void DoseForm::save()
             dose.date = toDate(m_date->date());
             dose.chk_full_data = m_fullDate->isChecked();
             dose.chk_fact_data = m_actualDate->isChecked();
-            result = qp::save_dose_nm(m_db, dose);
+            result = qp::saveMineralDose(m_db, dose);
         }
     } catch (const std::exception& e) {
         // The period or missing-term message: nothing was stored, the form stays open.

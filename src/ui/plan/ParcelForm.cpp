@@ -119,7 +119,7 @@ void ParcelForm::load()
     std::optional<qp::Parcel> parcel;
     if (m_parcelId > 0)
         parcel = qp::loadParcel(m_db, m_parcelId);
-    const qp::Parcel p = parcel ? *parcel : qp::add_dz_pn(m_farmYear.farmId, m_farmYear.yearId);
+    const qp::Parcel p = parcel ? *parcel : qp::newParcel(m_farmYear.farmId, m_farmYear.yearId);
     m_rolDz->setText(QString::fromStdString(p.rol_dz));
     m_nomDz->setText(QString::fromStdString(p.nom_dz));
     m_powHReal->setText(numberText(p.pow_h_real));
@@ -222,7 +222,7 @@ void ParcelForm::save()
 
     qp::ParcelSaveResult result;
     try {
-        result = qp::save_dz_pn(m_db, p);
+        result = qp::saveParcel(m_db, p);
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(e.what()));
         if (QString::fromUtf8(e.what()) == QString::fromUtf8(qp::kAreaTooLargeMessage))

@@ -221,7 +221,7 @@ void PlanTab::deleteCurrentParcel()
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć bieżący wpis?")))
         return;
     try {
-        qp::delete_dz_pn(m_db, m_farm.farmId(), m_farm.yearId(), id);
+        qp::deleteParcel(m_db, m_farm.farmId(), m_farm.yearId(), id);
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -233,7 +233,7 @@ void PlanTab::deleteAllParcels()
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć wszystkie wpisy?")))
         return;
     try {
-        qp::delete_all_dz_pn(m_db, m_farm.farmId(), m_farm.yearId());
+        qp::deleteAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -245,7 +245,7 @@ void PlanTab::copyFromPreviousYear()
     if (!MessageBox::question(this, QStringLiteral("Załadować dane z poprzedniego roku?")))
         return;
     try {
-        qp::copy_pn_from_prev_year(m_db, m_farm.farmId(), m_farm.yearId());
+        qp::copyParcelsFromPreviousYear(m_db, m_farm.farmId(), m_farm.yearId());
     } catch (const std::exception& e) {
         MessageBox::information(this, QString::fromUtf8(e.what()));
         return;
@@ -260,7 +260,7 @@ void PlanTab::showSowingSummary()
     QString text;
     try {
         const QString separator = QLocale().decimalPoint();
-        text = QString::fromStdString(qp::sowingSummaryText(qp::sowing_summary_pn(m_db, m_farm.farmId(),
+        text = QString::fromStdString(qp::sowingSummaryText(qp::sowingSummary(m_db, m_farm.farmId(),
                                                                                   m_farm.yearId()),
                                                             separator.isEmpty() ? ',' : separator.at(0).toLatin1()));
     } catch (const std::exception& e) {

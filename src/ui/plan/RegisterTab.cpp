@@ -339,7 +339,7 @@ bool RegisterTab::checkParcelForDoses()
     if (parcel <= 0)
         return false;
     try {
-        qp::add_dose_nn(m_db, parcel); // refuses a parcel without crop or yield
+        qp::newNaturalDose(m_db, parcel); // refuses a parcel without crop or yield
     } catch (const std::exception& e) {
         MessageBox::warning(this, QString::fromUtf8(e.what()));
         return false;
@@ -393,7 +393,7 @@ void RegisterTab::deleteNaturalDose()
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
     try {
-        showRecalcProblems(this, qp::delete_dose_nn(m_db, dose));
+        showRecalcProblems(this, qp::deleteNaturalDose(m_db, dose));
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -408,7 +408,7 @@ void RegisterTab::deleteMineralDose()
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
     try {
-        showRecalcProblems(this, qp::delete_dose_nm(m_db, dose));
+        showRecalcProblems(this, qp::deleteMineralDose(m_db, dose));
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
