@@ -21,8 +21,11 @@ int report(Context& context)
     const long long farmId = context.args.integer("farm");
     const long long yearId = context.args.integer("year");
     const std::string pdf = context.args.required("pdf");
+    reports::checkReportName(name);
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
+    reports::protectFromExport(db->path());
+    reports::checkExportTarget(pdf);
     farms::requireFarmAndYear(*db, farmId, yearId);
     if (name == "Rejestr" && reports::registerHasErrors(*db, farmId, yearId))
         context.err << reports::kRegisterQuestion << " (drukowanie bez pytania)\n";
@@ -57,6 +60,7 @@ int printList(Context& context)
 
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
+    reports::protectFromExport(db->path());
     farms::requireFarmAndYear(*db, farmId, yearId);
     reports::PrintFarm farm = reports::readPrintFarm(*db, farmId);
     // The list works on the year given on the command line, which may differ from the farm's selected one.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Error.h"
 #include "reports/Document.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,10 +36,30 @@ std::filesystem::path findReportFile(const std::filesystem::path& dir, const std
 // Reads the query file. A missing or unreadable file throws Error NotFound naming the file.
 std::string readQueryFile(const std::filesystem::path& dir, const std::string& name);
 
-// Runs the query text with :I = farmId and :D = yearId bound as text. The statement runs inside a
-// savepoint that is always rolled back, so a query file can never change data.
+// A query file the program refuses to run: its message starts with "Błąd żądania" and names the reason.
+class RequestRefused : public Error {
+public:
+    explicit RequestRefused(const std::string& reason)
+        : Error(Kind::Rule, std::string(kRequestError) + ": " + reason) {}
+};
+
+// Bounds of one report query: rows returned and running time.
+struct QueryLimits {
+    size_t maxRows = 1'000'000;
+    std::chrono::milliseconds timeLimit{60'000};
+};
+
+// Runs the query text with :I = farmId and :D = yearId bound as text. The text must hold one statement
+// that only reads: the engine's authorizer refuses PRAGMA, ATTACH, DETACH and every write while the
+// statement is prepared (RequestRefused), and the statement runs inside a savepoint that is always
+// rolled back. More rows than `limits.maxRows` or a run longer than `limits.timeLimit` throw Error Rule
+// with a clear message.
 ReportData runReportQuery(db::Database& db, const std::string& sqlText, const std::string& farmId,
-                          const std::string& yearId);
+                          const std::string& yearId, const QueryLimits& limits = {});
+
+// A report name is a plain file name: not empty, no folder separators, no "..", no control characters.
+// Throws Error Rule naming the fault otherwise.
+void checkReportName(const std::string& name);
 
 // Reads the template of a report; a missing file throws Error NotFound naming the file.
 std::shared_ptr<const Template> loadReportTemplate(const std::filesystem::path& dir, const std::string& name);

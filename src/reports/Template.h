@@ -48,7 +48,9 @@ struct TextObject {
     bool hideZero = false;              // numbers equal to 0 print as nothing
 };
 
-enum class BandKind { PageHeader, Title, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
+// GroupContinued: placed at the top of a page when a group's rows continue from the page before
+// (e.g. "cd. działki A").
+enum class BandKind { PageHeader, Title, ColumnHeader, GroupHeader, GroupContinued, Data, GroupFooter, Summary, PageFooter };
 
 struct Band {
     BandKind kind = BandKind::Data;

@@ -3,6 +3,10 @@
 #include "ReportTestSupport.h"
 #include "db/Error.h"
 
+#include <chrono>
+#include <fstream>
+#include <limits>
+
 using namespace azotrix;
 using namespace azotrix::reports;
 
@@ -35,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"noFormat", 2.5, "", "2,5"},
                       FormatCase{"wholeNumber", 19.6, "#0", "20"},
                       FormatCase{"thousands", 1234567.891, "#,##0.00", "1\u00a0234\u00a0567,89"},
-                      FormatCase{"percentSuffix", 64.5, "#0.#0%", "64,50%"}),
+                      FormatCase{"percentSuffix", 64.5, "#0.#0%", "64,50%"},
+                      FormatCase{"widestAllowedFormat", 1.5, "%20.20f", "1,50000000000000000000"},
+                      FormatCase{"infinityIsNotZero", std::numeric_limits<double>::infinity(), "#0.#0", "∞"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 ReportData rows(const std::vector<std::string>& columns, const std::vector<std::vector<db::Value>>& values)
@@ -130,6 +136,42 @@ TEST_F(Engine, brokenTemplateNamesFileAndLine)
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("reports/x.xml (wiersz 3)"), std::string::npos) << e.what();
     }
+}
+
+TEST(FormatBounds, formatsWiderOrMorePreciseThanTwentyAreRefusedAtOnce)
+{
+    for (const char* format : {"%999999999.999999999f", "%2.2147483647f", "%21.1f", "%2.21f", "#0.000000000000000000000"}) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            formatValue(1.0, format, ',');
+            ADD_FAILURE() << format;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Rule);
+            EXPECT_NE(std::string(e.what()).find("najwyżej 20"), std::string::npos) << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << format;
+    }
+}
+
+TEST_F(Engine, anUnfinishedPdfLeavesThePreviousFileAndNoTemporaryFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("r.pdf");
+    test::writeFile(path, "previous");
+    const auto report = parseTemplate(R"(<report name="t"><data height="5"><text w="50" h="5">[a]</text></data></report>)", "t");
+    const Document document = prepareReport(report, rows({"a"}, {{std::int64_t{1}}}));
+    {
+        PdfFile file(path, "t");
+        file.add(document);
+    } // abandoned, as when an error ends the export
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    writePdf(document, path);
+    std::ifstream done(path, std::ios::binary);
+    std::string head(8, '\0');
+    done.read(head.data(), 8);
+    EXPECT_EQ(head, "%PDF-1.7");
 }
 
 } // namespace

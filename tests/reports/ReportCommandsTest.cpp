@@ -93,4 +93,122 @@ TEST_F(ReportCommands, printListReportsEmptyReportsAndGoesOn)
     EXPECT_NE(run.output.find("Strona tytułowa.pdf"), std::string::npos) << run.output;
 }
 
+// A report query file can neither configure nor change the encrypted database: the engine refuses the
+// statement while it is prepared (also the pragmas the encryption library handles itself).
+class ReportSafety : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(std::string(AZOTRIX_BINARY_DIR) + "/bin/azotrix-cli"))
+            GTEST_SKIP() << "azotrix-cli is not built";
+        std::filesystem::copy(std::filesystem::path(test::sourceDir()) / "reports", std::filesystem::path(dir.path()) / "reports");
+        auto db = db::createDatabaseFile(dir.file("e.db"), true, true);
+        const auto farm = db->queryRow("select id, id_year from t_info order by id limit 1");
+        ids = "--farm " + farm->text("id") + " --year " + farm->text("id_year");
+        fingerprintBefore = fingerprint(*db);
+    }
+
+    // What must stay as it was: the farms and parcels, and the journal mode.
+    static std::string fingerprint(db::Database& db)
+    {
+        return db::toText(db.scalar("select group_concat(id || name_firm, ',') from t_info")) + "|"
+               + db::toText(db.scalar("select count(*) || ':' || total(pow_h) from t_plan_nawozovy")) + "|"
+               + db::toText(db.scalar("pragma journal_mode"));
+    }
+
+    test::CliRun cli(const std::string& arguments) { return test::runCli("--db e.db " + arguments, dir.path()); }
+
+    test::TempDir dir;
+    std::string ids;
+    std::string fingerprintBefore;
+};
+
+TEST_F(ReportSafety, configuringQueryFilesAreRefusedAndTheDatabaseKeepsItsKey)
+{
+    const char* queries[] = {
+        "PRAGMA rekey='x'",
+        "PRAGMA key='x'",
+        "ATTACH DATABASE 'x.db' AS y",
+        "PRAGMA journal_mode=DELETE",
+        "select 1 as a; PRAGMA rekey='x'",
+        "with t(a) as (select 1) select a from t; DETACH y",
+        "select sqlcipher_export('main') as a",
+    };
+    for (const char* query : queries) {
+        for (const char* name : {"plan", "title"}) {
+            std::ofstream(dir.file(std::string("reports/") + name + ".sql"), std::ios::trunc) << query;
+            const auto run = cli(std::string("report ") + name + " " + ids + " --pdf p.pdf");
+            EXPECT_NE(run.code, 0) << query;
+            EXPECT_NE(run.output.find("Błąd żądania"), std::string::npos) << query << ": " << run.output;
+            auto db = db::Database::open(dir.file("e.db")); // the program's key still opens it
+            EXPECT_EQ(fingerprint(*db), fingerprintBefore) << query;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.db")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("p.pdf")));
+}
+
+TEST_F(ReportSafety, reportNamesArePlainFileNames)
+{
+    std::ofstream(dir.file("outside.sql")) << "select 1 as a";
+    for (const char* name : {"../outside", "..", "sub/plan", "/etc/passwd", "..\\outside"}) {
+        const auto run = cli("report " + test::quote(name) + " " + ids + " --pdf p.pdf");
+        EXPECT_EQ(run.code, 2) << name << ": " << run.output;
+        EXPECT_NE(run.output.find("Nieprawidłowa nazwa raportu"), std::string::npos) << name << ": " << run.output;
+    }
+}
+
+TEST_F(ReportSafety, theDatabaseFileIsNeverAnExportTarget)
+{
+    const auto sizeBefore = std::filesystem::file_size(dir.file("e.db"));
+    for (const std::string& target : std::vector<std::string>{"e.db", "./e.db", dir.file("e.db"), "e.db-wal"}) {
+        const auto run = cli("report plan " + ids + " --pdf " + test::quote(target));
+        EXPECT_EQ(run.code, 2) << target << ": " << run.output;
+        EXPECT_NE(run.output.find("plik bazy danych"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir.file("e.db")), sizeBefore);
+    auto db = db::Database::open(dir.file("e.db"));
+    EXPECT_EQ(fingerprint(*db), fingerprintBefore);
+}
+
+TEST_F(ReportSafety, aFailedExportKeepsThePreviousFileAndSaysWhy)
+{
+    std::ofstream(dir.file("plan.pdf")) << "previous";
+    std::ofstream(dir.file("reports/plan.sql"), std::ios::trunc) << "select no_such_column from t_info";
+    auto run = cli("report plan " + ids + " --pdf plan.pdf");
+    EXPECT_NE(run.code, 0);
+    std::ifstream in(dir.file("plan.pdf"));
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "previous");
+
+    std::filesystem::copy_file(std::filesystem::path(test::sourceDir()) / "reports/plan.sql", dir.file("reports/plan.sql"),
+                               std::filesystem::copy_options::overwrite_existing);
+    run = cli("report plan " + ids + " --pdf missing/plan.pdf");
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.output.find("folder docelowy nie istnieje"), std::string::npos) << run.output;
+    size_t leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        leftovers += entry.path().filename().string().find("plan.pdf.") != std::string::npos;
+    EXPECT_EQ(leftovers, 0u);
+}
+
+TEST_F(ReportSafety, farmNamesWithSeparatorsOrGreatLengthStillGiveFiles)
+{
+    for (const std::string& name : std::vector<std::string>{"Kowalski / Nowak s.c.", std::string(250, 'x') + " Żółć " + std::string(250, 'y')}) {
+        {
+            auto db = db::Database::open(dir.file("e.db"));
+            db->exec("update t_info set name_firm = ?1", {name});
+        }
+        const auto out = dir.file("out" + std::to_string(name.size()));
+        const auto run = cli("print-list " + ids + " --plan --title --out " + test::quote(out));
+        EXPECT_EQ(run.code, 0) << run.output;
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out)) {
+            ++files;
+            EXPECT_LT(entry.path().filename().string().size(), 200u);
+        }
+        EXPECT_EQ(files, 2u) << run.output;
+    }
+}
+
 } // namespace
