@@ -6,7 +6,7 @@ select * from (
   select t.id as id_dz, 0 as rodzaj, '' as data_sort, '' as data_dawki, '' as termin, '' as nawoz, null as ilosc, '' as jedn,
          null as n_dawki, t.pow_h as pow_suma, 1 as dzialka,
          t.rol_dz, t.nom_dz, t.pow_h, c.uprawa, t.plon_t, q.name as przedplon, ln.name as ob_przed, t.col_tn_przed,
-         t.Daw_nn_N_all, t.Daw_nm_N_all, t.Field_6, t.Field_8, t.rn_p_P2O5, t.rn_p_K2O, t.rn_p_Mg, t.rn_p_CaO,
+         round(t.Daw_nn_N_all, 2) as Daw_nn_N_all, t.Daw_nm_N_all, t.Field_6, round(t.Field_8, 2) as Field_8, t.rn_p_P2O5, t.rn_p_K2O, t.rn_p_Mg, t.rn_p_CaO,
          f.code_firm, f.name_firm, f.adress_firm, y.year, (cast(y.year as integer) - 1) || '-' || y.year as rok_gosp
   from t_plan_nawozovy t
   join t_info f on f.id = t.id_info

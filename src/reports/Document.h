@@ -33,7 +33,8 @@ struct PlacedObject {
     const TextObject* object = nullptr;
     double x = 0, y = 0, w = 0, h = 0;   // mm from the page's top-left corner
     std::vector<Run> runs;
-    bool highlighted = false;
+    bool highlighted = false;            // drawn bold: red, or green when `accented`
+    bool accented = false;
     double fontScale = 1.0;              // < 1 when text is shrunk to fit its box
     bool wrap = true;                    // the object's wrap, or true when unwrapped text is too wide even shrunk
 };

@@ -22,6 +22,7 @@ constexpr double kDotsPerMm = kDotsPerInch / 25.4;
 constexpr double kVerticalPadding = 0.3; // mm above and below text
 constexpr char kTotalPagesMark = '\x01';
 const Rgb kHighlight{255, 99, 71};
+const Rgb kAccent{43, 110, 21};
 
 double dots(double mm) { return mm * kDotsPerMm; }
 
@@ -574,6 +575,8 @@ private:
             placed.h = o.h;
             placed.runs = resolve(c, o);
             placed.highlighted = !o.highlight.empty() && condition(c, o.highlight);
+            if (!placed.highlighted && !o.accent.empty() && condition(c, o.accent))
+                placed.highlighted = placed.accented = true;
             fit(placed);
             inst.objects.push_back(std::move(placed));
         }
@@ -807,7 +810,7 @@ void drawObject(QPainter& painter, const Page& page, const PlacedObject& placed)
         painter.fillRect(rect, QColor(o.fill->r, o.fill->g, o.fill->b));
 
     if (!placed.runs.empty()) {
-        const Rgb colour = placed.highlighted ? kHighlight : o.color;
+        const Rgb colour = placed.accented ? kAccent : (placed.highlighted ? kHighlight : o.color);
         painter.setPen(QColor(colour.r, colour.g, colour.b));
         const QPaintDevice* device = painter.device();
         const Prepared p = prepareText(o, placed.runs, placed.highlighted, page.total, device, placed.fontScale);

@@ -249,6 +249,58 @@ OpenedReport openContractReport(db::Database& db, std::int64_t contractId, const
     return openChecked(db, "Umowa", yearId, farmId, checkStatement, std::to_string(contractId), options, dir);
 }
 
+bool naturalLess(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool da = std::isdigit(static_cast<unsigned char>(a[i])), db = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (da && db) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
+                ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
+                ++ej;
+            std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+            na.erase(0, std::min(na.find_first_not_of('0'), na.size()));
+            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size()));
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+OpenedReport openAllContractsReport(db::Database& db, const std::string& yearId, const std::string& farmId,
+                                    const PrepareOptions& options, const std::filesystem::path& dir)
+{
+    OpenedReport all = openChecked(db, "Umowa", yearId, farmId, true, {}, options, dir);
+    if (all.status != ReportStatus::Ready)
+        return all;
+    // Contracts in number order, each one's rows in the query's order.
+    std::vector<std::pair<std::string, std::string>> contracts; // number, id
+    for (const auto& row : all.data.rows) {
+        const std::string id = db::toText(row.at("id"));
+        if (std::none_of(contracts.begin(), contracts.end(), [&](const auto& c) { return c.second == id; }))
+            contracts.emplace_back(row.has("nom_contract") ? db::toText(row.at("nom_contract")) : std::string(), id);
+    }
+    std::stable_sort(contracts.begin(), contracts.end(),
+                     [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });
+    Document document;
+    for (const auto& contract : contracts)
+        document.append(prepareReport(all.report, all.data.filtered("id", contract.second), options));
+    all.document = std::move(document);
+    return all;
+}
+
 bool registerHasErrors(db::Database& db, std::int64_t farmId, std::int64_t yearId)
 {
     const auto row = db.queryRow("select t.Daw_nn_N_all from t_plan_nawozovy t where ((t.Daw_nn_N_all > 170) or "

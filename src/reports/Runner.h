@@ -98,6 +98,15 @@ ReportIds idsOfParcel(db::Database& db, std::int64_t parcelId);
 // The current herd row: `ObrotStada`.
 ReportIds idsOfHerdRow(db::Database& db, std::int64_t herdRowId);
 
+// `Umowa` for every contract of the farm and year: one document per contract (each with its own page
+// numbers) in the order of the contract numbers (digits compared as numbers: 2/2024 before 10/2024).
+OpenedReport openAllContractsReport(db::Database& db, const std::string& yearId, const std::string& farmId,
+                                    const PrepareOptions& options = {},
+                                    const std::filesystem::path& dir = reportsDirectory());
+
+// True when `a` comes before `b` with runs of digits compared as numbers.
+bool naturalLess(const std::string& a, const std::string& b);
+
 // Contract printing: `Umowa` for one contract (rows filtered by the column `id`).
 OpenedReport openContractReport(db::Database& db, std::int64_t contractId, const std::string& yearId,
                                 const std::string& farmId, bool checkStatement, const PrepareOptions& options = {},

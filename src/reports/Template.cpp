@@ -185,6 +185,7 @@ struct Reader {
         o.format = text(a, "format", o.format);
         o.visible = text(a, "visible", o.visible);
         o.highlight = text(a, "highlight", o.highlight);
+        o.accent = text(a, "accent", o.accent);
         o.hideZero = boolean(a, "hideZero", o.hideZero);
     }
 

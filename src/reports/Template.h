@@ -45,6 +45,7 @@ struct TextObject {
     std::string format;                 // number format applied to expressions without their own
     std::string visible;                // condition; empty = always
     std::string highlight;              // condition: when true the text is bold red (limit marks)
+    std::string accent;                 // condition: when true (and not highlighted) bold green (95-105 % used)
     bool hideZero = false;              // numbers equal to 0 print as nothing
 };
 

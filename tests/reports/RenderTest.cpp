@@ -69,8 +69,8 @@ TEST_P(Rendering, producesAReadablePdf)
 INSTANTIATE_TEST_SUITE_P(
     Reports, Rendering,
     ::testing::Values(
-        RenderCase{"title", {"PLAN NAWOŻENIA", "Jan Kowalski", "061234567", "2023/2024", "7,75"}},
-        RenderCase{"ObrotStada", {"OBRÓT STADA", "Krowy", "RAZEM", "20,00", "1356,00"}},
+        RenderCase{"title", {"PLAN NAWOŻENIA", "Jan Kowalski", "061234567", "2023-2024", "7,75"}},
+        RenderCase{"ObrotStada", {"OBRÓT STADA", "Krowy", "RAZEM", "20,00", "1 356,00"}},
         RenderCase{"plan", {"PLAN NAWOZOWY (pełny)", "Nr gospodarstwa: 061234567", "0612/45, 0612/46", "622,1", "4,25"}},
         RenderCase{"Rejestr", {"REJESTR NAWOŻENIA", "0612/47", "180,00", "Obornik bydlęcy", "Saletra amonowa 34", "7,75"}},
         // Parcel A: 20 t/ha of solid manure on 4.25 ha; P2O5 3, K2O 7, MgO 1.5, CaO 4 kg/t.

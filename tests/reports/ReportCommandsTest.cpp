@@ -93,6 +93,58 @@ TEST_F(ReportCommands, printListReportsEmptyReportsAndGoesOn)
     EXPECT_NE(run.output.find("Strona tytułowa.pdf"), std::string::npos) << run.output;
 }
 
+std::string pdfText(const std::string& path)
+{
+    std::string text;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout " + test::quote(path) + " - 2>/dev/null").c_str(), "r"),
+                                               pclose);
+    std::array<char, 4096> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+        text += buffer.data();
+    return text;
+}
+
+TEST_F(ReportCommands, umowaPrintsEachContractWithItsOwnLinesInNumberOrder)
+{
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    std::int64_t tenth = 0;
+    {
+        auto db = db::Database::open(dir.file("t.db"), {false});
+        db->exec("delete from t_contract_detail");
+        db->exec("delete from t_contract");
+        for (const char* number : {"10/2024", "2/2024"}) {
+            db->exec("insert into t_contract (id_info, id_year, nom_contract, name_client) values (?1, ?2, ?3, ?4)",
+                     {farmId, yearId, number, std::string("NABYWCA ") + number});
+            const auto id = db->lastInsertId();
+            if (std::string(number) == "10/2024")
+                tenth = id;
+            db->exec("insert into t_contract_detail (id_contract, id_naw, col_naw, col_N) values (?1, 0, ?2, 5)",
+                     {id, std::string(number) == "10/2024" ? 111.0 : 222.0});
+        }
+    }
+    auto run = cli("report Umowa " + ids() + " --pdf all.pdf");
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string all = pdfText(dir.file("all.pdf"));
+    const auto second = all.find("NABYWCA 2/2024"), tenthAt = all.find("NABYWCA 10/2024");
+    ASSERT_NE(second, std::string::npos) << all;
+    ASSERT_NE(tenthAt, std::string::npos) << all;
+    EXPECT_LT(second, tenthAt) << "contracts in number order";
+    // Each contract's lines follow its own header, before the next contract starts.
+    EXPECT_LT(all.find("222,00"), tenthAt) << all;
+    EXPECT_GT(all.find("111,00"), tenthAt) << all;
+
+    run = cli("report Umowa " + ids() + " --contract " + std::to_string(tenth) + " --pdf one.pdf");
+    ASSERT_EQ(run.code, 0) << run.output;
+    const std::string one = pdfText(dir.file("one.pdf"));
+    EXPECT_NE(one.find("NABYWCA 10/2024"), std::string::npos) << one;
+    EXPECT_EQ(one.find("NABYWCA 2/2024"), std::string::npos) << one;
+    EXPECT_EQ(one.find("222,00"), std::string::npos) << one;
+
+    run = cli("report plan " + ids() + " --contract 1 --pdf x.pdf");
+    EXPECT_EQ(run.code, 2) << run.output;
+}
+
 // A report query file can neither configure nor change the encrypted database: the engine refuses the
 // statement while it is prepared (also the pragmas the encryption library handles itself).
 class ReportSafety : public ::testing::Test {
