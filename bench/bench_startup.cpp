@@ -52,7 +52,7 @@ const std::string& farmDatabasePath()
             // Eight digits and their check digit.
             std::string code = std::to_string(10000000 + i * 7919 % 89999999);
             for (char c = '0'; c <= '9'; ++c)
-                if (farms::correct_num_ident(code + c) == 0) {
+                if (farms::checkIdentNumber(code + c) == farms::IdentCheck::Accepted) {
                     code += c;
                     break;
                 }
