@@ -137,18 +137,16 @@ MainWindow::MainWindow(db::Database* database, QWidget* parent)
     m_workingArea->setObjectName(QStringLiteral("workingArea"));
     auto* working = new QVBoxLayout(m_workingArea);
     working->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLineEdit(m_workingArea);
+    m_title = new TitleLine(m_workingArea);
     m_title->setObjectName(QStringLiteral("titleLine"));
-    m_title->setReadOnly(true);
-    m_title->setFocusPolicy(Qt::NoFocus);
-    m_title->setFixedWidth(500);
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(18, 96, 167); }"));
+    m_title->setStyleSheet(QStringLiteral("QLabel { color: rgb(18, 96, 167); }"));
     auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(4, 2, 4, 2);
     titleRow->addStretch();
-    titleRow->addWidget(m_title);
+    titleRow->addWidget(m_title, 1);
     working->addLayout(titleRow);
     m_pages = new QTabWidget(m_workingArea);
     m_pages->setObjectName(QStringLiteral("pageControl"));
@@ -372,10 +370,8 @@ void MainWindow::showRegisterPanel()
 
 void MainWindow::setTitle(const std::string& yearLabel)
 {
-    const std::string text = farms::titleLine(m_currentFarm->context(), yearLabel);
+    const std::string text = farms::titleLine(m_currentFarm->context(), farms::economicYearCaption(yearLabel));
     m_title->setText(QString::fromStdString(text).toUpper());
-    m_title->setCursorPosition(0);
-    m_title->setToolTip(m_title->text());
 }
 
 bool MainWindow::askAboutUnsavedInfo()
