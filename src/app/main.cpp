@@ -1,6 +1,7 @@
 #include "app/InstanceGuard.h"
 #include "app/Log.h"
 #include "app/Paths.h"
+#include "app/Startup.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Upgrade.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Azotrix"));
     // Dates are shown as dd.mm.yyyy everywhere (see the grid's Date columns); the decimal separator
     // stays the system's.
-    QLocale::setDefault(QLocale::system());
+    app::initialiseLocale();
 
     app::InstanceGuard guard;
     if (!guard.isFirstInstance()) {

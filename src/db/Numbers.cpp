@@ -1,12 +1,31 @@
 #include "db/Numbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+// Every conversion here goes through std::to_chars / std::from_chars, which never look at the C
+// locale: the process runs with the user's LC_NUMERIC (a decimal comma under pl_PL), and printf- or
+// strtod-style functions would then write and expect a comma.
 namespace azotrix::db {
 namespace {
+
+// Reads a plain decimal ("-12.5", "3", "1e5") written with a point; nothing for anything else.
+std::optional<double> readPointDecimal(std::string_view s)
+{
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-')
+            return std::nullopt;
+    }
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc() || stop != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 // Decimal digits of |value| at 15 significant digits: digits "d1d2...d15" and the exponent e such
 // that value = 0.d1d2... * 10^(e+1).
@@ -20,16 +39,24 @@ DecimalText decompose(double value)
 {
     DecimalText d;
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const char* p = buffer;
-    if (*p == '-') {
+    const char* end = written.ptr;
+    if (p != end && *p == '-') {
         d.negative = true;
         ++p;
     }
-    for (; *p && *p != 'e'; ++p)
+    for (; p != end && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits.push_back(*p);
-    d.exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+    if (p != end && *p == 'e') {
+        ++p;
+        if (p != end && *p == '+')
+            ++p;
+        std::from_chars(p, end, d.exponent);
+    }
+    if (d.digits.empty())
+        d.digits = "0";
     while (d.digits.size() > 1 && d.digits.back() == '0')
         d.digits.pop_back();
     return d;
@@ -87,7 +114,7 @@ double roundHalfAway(double value, int decimals)
     std::string text = fixedDigits(value, decimals, '.', negative, isZero);
     if (isZero)
         return 0.0;
-    double result = std::strtod(text.c_str(), nullptr);
+    const double result = readPointDecimal(text).value_or(0.0);
     return negative ? -result : result;
 }
 
@@ -148,15 +175,14 @@ std::optional<double> parseDecimal(std::string_view text)
     for (char& c : s)
         if (c == ',')
             c = '.';
-    char* stop = nullptr;
-    double value = std::strtod(s.c_str(), &stop);
-    if (stop != s.c_str() + s.size() || !std::isfinite(value))
-        return std::nullopt;
-    // strtod accepts hex and "inf"; a typed decimal never needs them.
+    // Digits, one separator, a sign and an exponent only: no "inf", "nan" or hexadecimal.
     for (char c : s)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return std::nullopt;
-    return value;
+    const auto value = readPointDecimal(s);
+    if (!value)
+        return std::nullopt;
+    return *value;
 }
 
 } // namespace azotrix::db
