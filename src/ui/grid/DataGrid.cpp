@@ -153,14 +153,16 @@ protected:
 
     // `sortedSection`: this cell is the title of the column the grid is ordered by; it carries the
     // ascending/descending marker (Qt's own header draws it, this painting replaces Qt's).
-    void drawCell(QPainter* painter, const QRect& rect, const QString& text, bool sortedSection = false) const
+    // `textArea`: where the text goes when not the whole cell (the visible part of a wide group cell).
+    void drawCell(QPainter* painter, const QRect& rect, const QString& text, bool sortedSection = false,
+                  const QRect& textArea = {}) const
     {
         QStyleOptionHeader option;
         initStyleOption(&option);
         option.rect = rect;
         option.text.clear();
         style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-        QRect textRect = rect.adjusted(3, 1, -3, -1);
+        QRect textRect = (textArea.isValid() ? textArea : rect).adjusted(3, 1, -3, -1);
         if (sortedSection) {
             // A small arrow centred at the top of the title; the text keeps the full width below it.
             const int size = markerSize();
@@ -221,7 +223,10 @@ protected:
         for (int level = 0; level < p.size(); ++level) {
             QRect cell = titleCell(logical, level);
             cell.moveTop(cell.top() + rect.top());
-            drawCell(painter, cell, p[level], level == p.size() - 1 && isSortedSection(logical));
+            // A group cell scrolled partly out of sight keeps its text in the part that shows.
+            const QRect shown = cell.intersected(QRect(0, cell.top(), viewport()->width(), cell.height()));
+            drawCell(painter, cell, p[level], level == p.size() - 1 && isSortedSection(logical),
+                     shown.width() >= 40 ? shown : QRect());
         }
         painter->restore();
     }
@@ -329,13 +334,14 @@ public:
             return;
         }
         // Before the grid is laid out its viewport has no real size: scrolling then would leave the
-        // grid opened scrolled sideways.
+        // grid opened scrolled sideways. When it is shown, Qt brings the current cell into view; the
+        // grid then only scrolls to its row and opens at its first columns.
         if (!isVisible() || !index.isValid())
             return;
         QScrollBar* bar = horizontalScrollBar();
         const int sideways = bar->value();
         QTableView::scrollTo(index, hint);
-        if (index.column() < m_grid->m_frozen) {
+        if (m_opening || index.column() < m_grid->m_frozen) {
             bar->setValue(sideways); // a frozen cell is always in view; only the row may need scrolling
             return;
         }
@@ -357,6 +363,16 @@ public:
     bool frozenOverlay = false;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || frozenOverlay)
+            return QTableView::event(event);
+        m_opening = true;
+        const bool handled = QTableView::event(event);
+        m_opening = false;
+        return handled;
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
@@ -397,6 +413,7 @@ protected:
 
 private:
     DataGrid* m_grid;
+    bool m_opening = false;
 };
 
 // The footer row: one cell per column, aligned with the columns above it.
