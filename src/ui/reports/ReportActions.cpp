@@ -2,7 +2,7 @@
 
 #include "contracts/Contracts.h"
 #include "db/Error.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 #include "reports/PrintList.h"
 #include "reports/Runner.h"
 #include "ui/CurrentFarm.h"
