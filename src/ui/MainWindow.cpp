@@ -12,6 +12,7 @@
 #include "ui/grid/FormNavigation.h"
 #include "ui/herd/CoefficientCatalogDialog.h"
 #include "ui/herd/HerdTab.h"
+#include "ui/import/HerdImportDialog.h"
 #include "ui/import/ParcelImportDialog.h"
 #include "ui/import/PracticeImportDialog.h"
 #include "ui/import/TerytImportDialog.h"
@@ -247,7 +248,13 @@ void MainWindow::notYetAvailable() { MessageBox::information(this, kNotAvailable
 void MainWindow::connectScreens()
 {
     connect(m_herd, &ui::HerdTab::herdChanged, m_storage, &StorageTab::herdChanged);
-    connect(m_herd, &ui::HerdTab::importRequested, this, &MainWindow::notYetAvailable);
+    connect(m_herd, &ui::HerdTab::importRequested, this, [this] {
+        HerdImportDialog dialog(m_db, m_currentFarm->farmId(), m_currentFarm->yearId(), this);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_herd->reload();
+            emit m_herd->herdChanged();
+        }
+    });
 
     connect(m_contracts, &ContractsWidget::balancesChanged, m_naturalList, &NaturalListWidget::reload);
     connect(m_naturalList, &NaturalListWidget::storageRecalcEnabled, m_storage, &StorageTab::herdChanged);
