@@ -190,11 +190,38 @@ void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idY
                         idYear});
 }
 
-bool naturalComplete(const NaturalFertilizer& f)
+void proposeMissingChoices(db::Database& db, NaturalFertilizer& f)
 {
-    return f.colNatural && *f.colNatural != 0 && f.colAzotTn && *f.colAzotTn != 0 && f.idGroupObPrzed
-        && f.idNaturalFert && f.idTerm && f.idType;
+    auto missing = [](const std::optional<std::int64_t>& v) { return !v || *v == 0; };
+    if (f.id == 0 || (!missing(f.idTerm) && !missing(f.idType)))
+        return;
+    auto r = db.queryRow("select id_term, id_type from t_list_natural_sprav where id = ?1", {f.id});
+    if (!r)
+        return;
+    for (auto [target, column] : {std::pair{&f.idTerm, "id_term"}, std::pair{&f.idType, "id_type"}}) {
+        const auto proposed = r->optInteger(column);
+        if (missing(*target) && !missing(proposed))
+            *target = proposed;
+    }
 }
+
+std::vector<std::string> missingNaturalFields(const NaturalFertilizer& f)
+{
+    std::vector<std::string> missing;
+    auto need = [&](bool given, const char* caption) {
+        if (!given)
+            missing.emplace_back(caption);
+    };
+    need(f.colNatural && *f.colNatural != 0, "Ilość t");
+    need(f.colAzotTn && *f.colAzotTn != 0, "Zawartość kgN/t");
+    need(f.idTerm.has_value(), "Stan i rok stosowania");
+    need(f.idType.has_value(), "Stałe / płynne");
+    need(f.idNaturalFert.has_value(), "Rodzaje nawozów i odpadów organicznych");
+    need(f.idGroupObPrzed.has_value(), "Źródła nawozów");
+    return missing;
+}
+
+bool naturalComplete(const NaturalFertilizer& f) { return missingNaturalFields(f).empty(); }
 
 void applyNitrogenEfficiency(db::Database& db, NaturalFertilizer& f)
 {

@@ -485,9 +485,8 @@ public:
             }
             const Scope group{i, end};
             const db::Row* groupRow = &m_data.rows[i];
-            keepGroupStartTogether(headers, dataBands, group);
-            for (const Band* b : headers)
-                placeIfVisible(*b, groupRow, group);
+            for (auto& [band, inst] : keepGroupStartTogether(headers, dataBands, group))
+                place(*band, groupRow, group, std::move(inst));
             m_openGroup = group;
             m_groupOpen = !key.empty();
             for (size_t r = i; r < end; ++r)
@@ -609,13 +608,24 @@ private:
             bandGrowth = std::max(bandGrowth, shift + (current.h - current.object->h));
         }
         inst.height = bandHeight + bandGrowth;
-        for (size_t k = 0; k < inst.objects.size(); ++k) {
-            PlacedObject& placed = inst.objects[k];
-            placed.y += push[k];
-            if (placed.object->stretch) // takes the growth of its row that did not push it down
-                placed.h = std::max(placed.h, placed.object->h + bandGrowth - push[k]);
-            inst.height = std::max(inst.height, placed.y + placed.h);
+        for (size_t k = 0; k < inst.objects.size(); ++k)
+            inst.objects[k].y += push[k];
+        // A stretched object reaches down to the lowest bottom of the objects beside it (those whose
+        // original spans overlap its own), so the frames of a row line up.
+        for (auto& placed : inst.objects) {
+            if (!placed.object->stretch)
+                continue;
+            const TextObject& o = *placed.object;
+            double bottom = placed.y + placed.h;
+            for (const auto& other : inst.objects) {
+                const TextObject& n = *other.object;
+                if (n.y < o.y + o.h - 0.01 && o.y < n.y + n.h - 0.01)
+                    bottom = std::max(bottom, other.y + other.h);
+            }
+            placed.h = bottom - placed.y;
         }
+        for (const auto& placed : inst.objects)
+            inst.height = std::max(inst.height, placed.y + placed.h);
     }
 
     // Cuts an instance taller than `room` mm: objects reaching below are split between lines; returns
@@ -741,35 +751,54 @@ private:
     }
 
     // A group's headers stay on the page of its first visible data row (a parcel row with its dose
-    // caption and first dose): when they do not fit together, the group starts on a new page.
-    void keepGroupStartTogether(const std::vector<const Band*>& headers, const std::vector<const Band*>& dataBands,
-                                Scope group)
+    // caption and first dose): when they do not fit together, the group starts on a new page. Returns
+    // the group's visible headers, built for the page they go on.
+    std::vector<std::pair<const Band*, Instance>> keepGroupStartTogether(const std::vector<const Band*>& headers,
+                                                                         const std::vector<const Band*>& dataBands,
+                                                                         Scope group)
     {
-        if (!m_bodyOnPage)
-            return;
+        const db::Row* row = &m_data.rows[group.begin];
+        std::vector<std::pair<const Band*, Instance>> built;
         double need = 0;
         for (const Band* b : headers)
-            if (visible(*b, &m_data.rows[group.begin], group))
-                need += build(*b, &m_data.rows[group.begin], group).height;
-        for (size_t r = group.begin; r < group.end; ++r) {
-            double rowHeight = 0;
-            for (const Band* d : dataBands)
-                if (visible(*d, &m_data.rows[r], group))
-                    rowHeight += build(*d, &m_data.rows[r], group).height;
-            if (rowHeight > 0) {
-                need += rowHeight;
-                break;
+            if (visible(*b, row, group)) {
+                built.emplace_back(b, build(*b, row, group));
+                need += built.back().second.height;
             }
-        }
-        if (need > m_limit - m_y + 1e-6)
+        if (!m_bodyOnPage || need > m_limit - m_y + 1e-6) {
+            if (m_bodyOnPage)
+                newPage();
+            else
+                return built;
+        } else {
+            for (size_t r = group.begin; r < group.end; ++r) {
+                double rowHeight = 0;
+                for (const Band* d : dataBands)
+                    if (visible(*d, &m_data.rows[r], group))
+                        rowHeight += build(*d, &m_data.rows[r], group).height;
+                if (rowHeight > 0) {
+                    need += rowHeight;
+                    break;
+                }
+            }
+            if (need <= m_limit - m_y + 1e-6)
+                return built;
             newPage();
+        }
+        for (auto& [band, inst] : built) // [Page] changed
+            inst = build(*band, row, group);
+        return built;
     }
 
     void placeIfVisible(const Band& b, const db::Row* row, Scope scope)
     {
         if (!visible(b, row, scope))
             return;
-        Instance inst = build(b, row, scope);
+        place(b, row, scope, build(b, row, scope));
+    }
+
+    void place(const Band& b, const db::Row* row, Scope scope, Instance inst)
+    {
         // A band that does not fit goes to the next page, unless the page holds nothing of the body yet.
         if (inst.height > m_limit - m_y + 1e-6 && m_bodyOnPage) {
             newPage();

@@ -233,6 +233,7 @@ struct Reader {
                 cell.w += widths[column++];
             x += cell.w;
             applyStyle(cell, ca);
+            cell.h = number(ca, "h", cell.h); // a cell may be lower than its row (a two-level caption)
             cell.runs = content();
             band.objects.push_back(std::move(cell));
         }

@@ -138,5 +138,37 @@ TEST_F(FertilizersTest, CatalogueContentsCopiedToNaturalList)
 }
 
 
+TEST_F(FertilizersTest, GeneratedEntryGetsTheMissingChoicesOfItsCatalogueKind)
+{
+    db->exec("delete from t_list_natural_sprav where id in (11001, 20001)");
+    insert("t_list_natural_sprav", {{"id", 11001}, {"name", "Obornik"}, {"id_natural_fert", 11},
+                                    {"id_group_ob_przed", 3}, {"id_term", 2}, {"id_type", 1}});
+    insert("t_list_natural_sprav", {{"id", 20001}, {"name", "Obornik mieszany"}, {"id_natural_fert", 19},
+                                    {"id_group_ob_przed", 3}, {"id_term", 0}, {"id_type", 0}});
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> id, term, type;
+        std::optional<std::int64_t> expectedTerm, expectedType;
+    };
+    const Case cases[] = {
+        {"generated entry: both proposed", 11001, std::nullopt, std::nullopt, 2, 1},
+        {"stored 0 counts as missing", 11001, 0, 0, 2, 1},
+        {"a chosen value stays", 11001, 4, std::nullopt, 4, 1},
+        {"catalogue row without choices proposes nothing", 20001, std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"no catalogue row", 55555, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        NaturalFertilizer f = newNatural(farm, year);
+        f.id = c.id.value_or(0);
+        f.idTerm = c.term;
+        f.idType = c.type;
+        proposeMissingChoices(*db, f);
+        EXPECT_EQ(f.idTerm.value_or(0), c.expectedTerm.value_or(0)) << c.what;
+        EXPECT_EQ(f.idType.value_or(0), c.expectedType.value_or(0)) << c.what;
+        EXPECT_EQ(f.id, c.id.value_or(0)) << c.what;
+    }
+}
+
 } // namespace
 } // namespace azotrix::fertilizers
