@@ -73,7 +73,7 @@ int printList(Context& context)
 
 const Command reportCommand({"report", "report NAZWA --farm I --year D --pdf PLIK",
                              "Tworzy raport (plik reports/NAZWA.sql i szablon reports/NAZWA.xml) do pliku PDF",
-                             {}, report});
+                             {}, report, 1});
 
 const Command printListCommand(
     {"print-list",

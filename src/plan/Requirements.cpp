@@ -326,6 +326,12 @@ void runStep(db::Database& db, std::int64_t idParcel, const char* name, RecalcRe
 {
     try {
         step();
+    } catch (const Error& e) {
+        // Only a parcel's own data problem is reported and skipped; a failure of the engine or the
+        // file ends the whole recalculation, whose transaction is then rolled back.
+        if (!e.isBusinessFailure())
+            throw;
+        report.problems.push_back({idParcel, parcelMarking(db, idParcel), name, e.what(), false});
     } catch (const std::exception& e) {
         report.problems.push_back({idParcel, parcelMarking(db, idParcel), name, e.what(), false});
     }
@@ -441,6 +447,8 @@ std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParce
             results[i] = db::formatDecimal2(p != 0 ? s / p * 100 : s * 100);
         }
     } catch (const Error& e) {
+        if (!e.isBusinessFailure())
+            throw;
         failure = LoggedFailure{"Error", e.what()};
     } catch (const std::exception& e) {
         failure = LoggedFailure{"exception", e.what()};
