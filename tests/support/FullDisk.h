@@ -35,6 +35,8 @@ public:
     // From now on, writes beyond `bytes` more fail; a negative value removes the limit.
     void allowBytes(std::int64_t bytes) { s_budget = bytes; }
     bool full() const { return s_budget == 0; }
+    // What is left of the budget set last.
+    std::int64_t bytesLeft() const { return s_budget; }
 
 private:
     struct File {
