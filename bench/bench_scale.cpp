@@ -47,7 +47,7 @@ double median(std::vector<double> values)
 std::vector<std::string> columnsExcept(db::Database& db, const std::string& table, const std::vector<std::string>& skip)
 {
     std::vector<std::string> columns;
-    for (const db::Row& row : db.query("select name from pragma_table_info(?1)", {table}))
+    for (const db::Row& row : db.query("PRAGMA table_info(" + table + ")"))
         if (std::find(skip.begin(), skip.end(), row.text("name")) == skip.end())
             columns.push_back(row.text("name"));
     return columns;

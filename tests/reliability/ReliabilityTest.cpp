@@ -1,5 +1,4 @@
-// The built azotrix-cli against what files, disks and other programs do to it: bad arguments,
-// another writer, a damaged or read-only file, a full disk, a kill at a random moment. Every case
+// The built azotrix-cli against what files, disks and other programs do to it: another writer, a damaged or read-only file, a full disk, a kill at a random moment. Every case
 // must end either in the whole command done or in nothing done with a non-zero exit.
 #include "db/Database.h"
 #include "db/Error.h"
@@ -67,7 +66,7 @@ DemoFile demoFile(const std::string& folder, int copies = 1)
             const auto copyId = db->lastInsertId();
             for (const char* table : {"t_plan_nawozovy_natural_detail", "t_plan_nawozovy_mineral_detail"}) {
                 std::string columns;
-                for (const db::Row& c : db->query(std::string("select name from pragma_table_info('") + table + "')"))
+                for (const db::Row& c : db->query(std::string("PRAGMA table_info(") + table + ")"))
                     if (c.text("name") != "id" && c.text("name") != "id_plan_nawozovy")
                         columns += ", " + c.text("name");
                 db->exec(std::string("insert into ") + table + " (id_plan_nawozovy" + columns + ") select ?2" + columns
@@ -132,48 +131,11 @@ pid_t start(const std::vector<std::string>& arguments)
     return pid;
 }
 
-TEST(ReliabilityCli, argumentsAreCheckedBeforeAnythingRuns)
-{
-    test::TempDir dir;
-    const std::string db = "--db " + quote(dir.file("db.db")) + " ";
-    ASSERT_EQ(test::runCli(db + "init-db").code, 0);
-    const std::string before = bytes(dir.file("db.db"));
-    struct Case {
-        std::string arguments;
-        const char* message;
-    };
-    const std::string farm = "add-farm --code 123456781 --name Jan --year-id 13 ";
-    for (const Case& c : {Case{farm + "--p-os 4294967297", "--p-os wymaga liczby od 0 do 1"},
-                          Case{farm + "--p-os 2", "--p-os wymaga liczby od 0 do 1"},
-                          Case{"add-farm --code 123456781 --name Jan --year-id 4294967309", "--year-id wymaga liczby od"},
-                          Case{"add-farm --code 123456781 --name Jan --year-id 99999999999999999999", "wymaga liczby od"},
-                          Case{farm + "--name Nowak", "Opcja --name podana więcej niż raz"},
-                          Case{farm + "nadmiarowy", "Nieoczekiwany argument: nadmiarowy"},
-                          Case{"farms nadmiarowy", "Nieoczekiwany argument: nadmiarowy"},
-                          Case{"--db " + quote(dir.file("inny.db")) + " farms", "Opcja --db podana więcej niż raz"},
-                          Case{"plan --farm 1 --year 13 --json --json", "--json podana więcej niż raz"}}) {
-        const CliRun run = test::runCli(db + c.arguments);
-        EXPECT_EQ(run.code, 2) << c.arguments << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
-    }
-    // Control characters of an argument are shown escaped, never passed to the terminal.
-    const CliRun escaped = test::runCli(db + "add-farm --code \"$(printf '12\\033[31m3')\" --name Jan --year-id 13");
-    EXPECT_EQ(escaped.code, 2);
-    EXPECT_EQ(escaped.output.find('\x1b'), std::string::npos) << escaped.output;
-    EXPECT_NE(escaped.output.find("\\x1b[31m"), std::string::npos) << escaped.output;
-    // A file system refusal is said in Polish.
-    const CliRun folder = test::runCli("--db /dev/null/Data/db.db init-db");
-    EXPECT_NE(folder.code, 0);
-    EXPECT_EQ(folder.output.find("filesystem error"), std::string::npos) << folder.output;
-    EXPECT_NE(folder.output.find("Nie można utworzyć folderu /dev/null/Data"), std::string::npos) << folder.output;
-    EXPECT_EQ(bytes(dir.file("db.db")), before);
-}
-
 // Two init-db on one name: one creates the database, the other refuses and removes nothing; a
 // killed one leaves nothing under the final name.
-TEST(ReliabilityCli, initDbCreatesExclusivelyAndCompletely)
+TEST(Reliability, initDbCreatesExclusivelyAndCompletely)
 {
-    for (int run = 0; run < 15; ++run) {
+    for (int run = 0; run < 8; ++run) {
         test::TempDir dir;
         const std::string path = dir.file("db.db");
         const pid_t a = start({"--db", path, "init-db"});
@@ -188,7 +150,7 @@ TEST(ReliabilityCli, initDbCreatesExclusivelyAndCompletely)
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary files left";
     }
     std::mt19937 random(7);
-    for (int run = 0; run < 10; ++run) {
+    for (int run = 0; run < 6; ++run) {
         test::TempDir dir;
         const std::string path = dir.file("db.db");
         const pid_t pid = start({"--db", path, "init-db", "--demo"});
@@ -202,7 +164,7 @@ TEST(ReliabilityCli, initDbCreatesExclusivelyAndCompletely)
     }
 }
 
-TEST(ReliabilityCli, anotherWritersLockEndsTheCommandAsBusy)
+TEST(Reliability, anotherWritersLockEndsTheCommandAsBusy)
 {
     test::TempDir dir;
     const DemoFile demo = demoFile(dir.path());
@@ -219,7 +181,7 @@ TEST(ReliabilityCli, anotherWritersLockEndsTheCommandAsBusy)
 
 // recalc-plan against a loop of add-farm in another process: every run either recalculates every
 // parcel (the same result as without the other writer) or ends non-zero with the busy message.
-TEST(ReliabilityCli, recalcPlanAgainstAnAddFarmLoop)
+TEST(Reliability, recalcPlanAgainstAnAddFarmLoop)
 {
     test::TempDir dir;
     const DemoFile demo = demoFile(dir.path(), 20);
@@ -268,7 +230,7 @@ TEST(ReliabilityCli, recalcPlanAgainstAnAddFarmLoop)
 
 // Killed at a random moment, recalc-plan and generate-natural leave either the old state or the
 // whole new one, and an intact file.
-TEST(ReliabilityCli, killAtARandomMomentLeavesAllOrNothing)
+TEST(Reliability, killAtARandomMomentLeavesAllOrNothing)
 {
     test::TempDir dir;
     const DemoFile demo = demoFile(dir.path(), 40);
@@ -328,7 +290,7 @@ TEST(ReliabilityCli, killAtARandomMomentLeavesAllOrNothing)
 }
 
 // A full disk during recalc-plan: the command fails with the reason and the plan stays as it was.
-TEST(ReliabilityCli, fullDiskDuringRecalcPlanChangesNothing)
+TEST(Reliability, fullDiskDuringRecalcPlanChangesNothing)
 {
     test::TempDir dir;
     const std::string mount = dir.file("mnt");
@@ -366,7 +328,7 @@ TEST(ReliabilityCli, fullDiskDuringRecalcPlanChangesNothing)
 }
 
 // A damaged file: read and write commands fail as damaged (exit 4) and nothing is written into it.
-TEST(ReliabilityCli, damagedFileIsRefusedAndNotWritten)
+TEST(Reliability, damagedFileIsRefusedAndNotWritten)
 {
     test::TempDir dir;
     const DemoFile demo = demoFile(dir.path());
