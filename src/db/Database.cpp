@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -449,115 +448,6 @@ Rows Database::queryUncached(std::string_view sql, const std::vector<Param>& par
     }
     if (rc != SQLITE_DONE)
         fail(sql, params.size());
-    return rows;
-}
-
-namespace {
-
-// Allows what a query that only reads needs; everything else is refused while it is prepared.
-int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
-
-struct QueryClock {
-    std::chrono::steady_clock::time_point deadline;
-    bool expired = false;
-};
-
-int stopAfterDeadline(void* clock)
-{
-    auto* state = static_cast<QueryClock*>(clock);
-    if (std::chrono::steady_clock::now() < state->deadline)
-        return 0;
-    state->expired = true;
-    return 1;
-}
-
-} // namespace
-
-Rows Database::queryUntrusted(std::string_view sql, const std::vector<std::pair<std::string, std::string>>& named,
-                              const UntrustedQueryLimits& limits)
-{
-    checkTransactionAlive();
-    QueryClock clock{std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.maxMilliseconds)};
-    struct Hooks {
-        sqlite3* db;
-        ~Hooks()
-        {
-            sqlite3_set_authorizer(db, nullptr, nullptr);
-            sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        }
-    } hooks{m_db};
-    sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
-    if (limits.maxMilliseconds > 0)
-        sqlite3_progress_handler(m_db, 1000, stopAfterDeadline, &clock);
-
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    const int prepared = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
-    struct Finalize {
-        sqlite3_stmt* s;
-        ~Finalize() { sqlite3_finalize(s); }
-    } finalize{stmt};
-    if (prepared != SQLITE_OK) {
-        if (sqlite3_errcode(m_db) == SQLITE_AUTH)
-            throw Error::rule(kNotAllowedMessage);
-        if (clock.expired)
-            throw Error::rule(kTooSlowMessage);
-        fail(sql, 0);
-    }
-    Rows rows;
-    if (!stmt)
-        return rows;
-    if (!sqlite3_stmt_readonly(stmt))
-        throw Error::rule(kNotAllowedMessage);
-    std::size_t bound = 0;
-    for (const auto& [name, value] : named) {
-        std::string lower = name;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::string upper = name;
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (const char prefix : {':', '@', '$'})
-            for (const std::string* spelling : {&upper, &lower}) {
-                if (spelling == &lower && lower == upper)
-                    continue;
-                const std::string parameter = prefix + *spelling;
-                const int index = sqlite3_bind_parameter_index(stmt, parameter.c_str());
-                if (index > 0)
-                    bound += sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
-                                               SQLITE_TRANSIENT) == SQLITE_OK;
-            }
-    }
-    const auto columns = columnNames(stmt);
-    const int count = static_cast<int>(columns->size());
-    int rc = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (limits.maxRows > 0 && rows.size() >= limits.maxRows)
-            throw Error::rule(kTooManyRowsMessage);
-        std::vector<Value> values;
-        values.reserve(columns->size());
-        for (int i = 0; i < count; ++i)
-            values.push_back(columnValue(stmt, i));
-        rows.emplace_back(columns, std::move(values));
-    }
-    if (rc != SQLITE_DONE) {
-        if (clock.expired)
-            throw Error::rule(kTooSlowMessage);
-        if ((rc & 0xff) == SQLITE_AUTH)
-            throw Error::rule(kNotAllowedMessage);
-        fail(sql, bound);
-    }
     return rows;
 }
 

@@ -24,16 +24,6 @@ struct OpenOptions {
     int busyTimeoutMs = 5000;  // how long a statement waits for another program's lock
 };
 
-// Limits for a statement that comes from outside the program (a report's query file).
-struct UntrustedQueryLimits {
-    std::size_t maxRows = 1'000'000; // more rows end the query with Error Rule (kTooManyRowsMessage)
-    int maxMilliseconds = 60'000;    // a longer run is interrupted, Error Rule (kTooSlowMessage)
-};
-
-// Messages of the refusals of runUntrusted, so callers can tell them apart.
-inline constexpr const char* kNotAllowedMessage = "Zapytanie może tylko odczytywać dane";
-inline constexpr const char* kTooManyRowsMessage = "Zapytanie zwraca zbyt wiele wierszy";
-inline constexpr const char* kTooSlowMessage = "Zapytanie trwa zbyt długo";
 // The message of Error Kind::Busy.
 inline constexpr const char* kBusyMessage = "Baza danych jest zajęta przez inny program. Spróbuj ponownie.";
 
@@ -75,15 +65,6 @@ public:
     // Prepares the statement anew, runs it and throws it away (no cache). For measurements.
     Rows queryUncached(std::string_view sql, const std::vector<Param>& params);
 
-    // Runs one statement from outside the program (a report's query file) that may only read:
-    // the engine's authorizer refuses, while the statement is prepared, every write, PRAGMA,
-    // ATTACH, DETACH and transaction, so nothing in the text can change or re-key the database.
-    // `named` binds text values to named parameters in every spelling (:I, @I, $I, either case).
-    // Refusals and limits throw Error Rule with kNotAllowedMessage, kTooManyRowsMessage or
-    // kTooSlowMessage; an error of the statement itself throws Error Sql.
-    Rows queryUntrusted(std::string_view sql, const std::vector<std::pair<std::string, std::string>>& named,
-                        const UntrustedQueryLimits& limits = {});
-
     std::int64_t lastInsertId() const;
     int changes() const;
     bool tableExists(std::string_view table);
@@ -96,6 +77,10 @@ public:
     // True when the connection cannot write (the file was opened read-only).
     bool readOnly() const;
     const std::string& path() const { return m_path; }
+    // The engine's connection, for the report runner's read-only scope (authorizer and progress
+    // handler around a query file's statement) and nothing else: every other statement goes through
+    // the calls above, which classify the engine's failures and guard the transaction.
+    sqlite3* handle() const { return m_db; }
 
 private:
     friend class Transaction;

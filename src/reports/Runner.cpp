@@ -2,6 +2,8 @@
 
 #include "db/Error.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,18 @@ std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// Binds a text to every spelling of a named parameter the query may use (:I, @I, $I, either case).
+void bindText(sqlite3_stmt* stmt, char name, const std::string& value)
+{
+    for (const char prefix : {':', '@', '$'})
+        for (const char letter : {name, static_cast<char>(std::tolower(static_cast<unsigned char>(name)))}) {
+            const char parameter[3] = {prefix, letter, '\0'};
+            const int index = sqlite3_bind_parameter_index(stmt, parameter);
+            if (index > 0)
+                sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        }
 }
 
 } // namespace
@@ -66,20 +80,56 @@ std::string readQueryFile(const std::filesystem::path& dir, const std::string& n
 ReportData runReportQuery(db::Database& db, const std::string& sqlText, const std::string& farmId,
                           const std::string& yearId)
 {
-    // The connection's authorizer lets the query only read: PRAGMA (key, rekey, journal mode),
-    // ATTACH and every write are refused while the statement is prepared.
-    db::Rows rows;
-    try {
-        rows = db.queryUntrusted(sqlText, {{"I", farmId}, {"D", yearId}});
-    } catch (const Error& e) {
-        if (e.kind() == Error::Kind::Rule && std::string(e.what()) == db::kNotAllowedMessage)
-            throw Error::rule(kRequestError);
-        throw;
-    }
+    db::Transaction guard(db); // never committed: whatever the statement does is undone
+    sqlite3* handle = db.handle();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle, sqlText.c_str(), static_cast<int>(sqlText.size()), &stmt, &tail) != SQLITE_OK)
+        throw Error(Error::Kind::Sql, sqlite3_errmsg(handle));
     ReportData data;
-    if (!rows.empty())
-        data.columns = rows.front().columns();
-    data.rows = std::move(rows);
+    if (!stmt)
+        return data;
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    if (!sqlite3_stmt_readonly(stmt))
+        throw Error::rule(kRequestError);
+    bindText(stmt, 'I', farmId);
+    bindText(stmt, 'D', yearId);
+
+    const int count = sqlite3_column_count(stmt);
+    auto columns = std::make_shared<std::vector<std::string>>();
+    for (int i = 0; i < count; ++i)
+        columns->emplace_back(sqlite3_column_name(stmt, i));
+    data.columns = *columns;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw Error(Error::Kind::Sql, sqlite3_errmsg(handle));
+        std::vector<db::Value> values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+                break;
+            case SQLITE_FLOAT:
+                values.emplace_back(sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_NULL:
+                values.emplace_back(std::monostate{});
+                break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                values.emplace_back(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+            }
+            }
+        }
+        data.rows.emplace_back(columns, std::move(values));
+    }
     return data;
 }
 
