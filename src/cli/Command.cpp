@@ -82,24 +82,17 @@ Arguments::Arguments(std::vector<std::string> words, std::vector<std::string> fl
         if (word.rfind("--", 0) == 0 && word.size() > 2) {
             std::string name = word.substr(2);
             const auto eq = name.find('=');
-            std::string value;
-            bool isFlag = false;
             if (eq != std::string::npos) {
-                value = name.substr(eq + 1);
-                name.erase(eq);
+                m_options[name.substr(0, eq)] = name.substr(eq + 1);
+                m_allOptions.emplace_back(name.substr(0, eq), name.substr(eq + 1));
             } else if (std::find(flagNames.begin(), flagNames.end(), name) != flagNames.end()) {
-                isFlag = true;
+                m_flags.push_back(name);
             } else if (i + 1 < words.size()) {
-                value = words[++i];
+                m_options[name] = words[++i];
+                m_allOptions.emplace_back(name, words[i]);
             } else {
                 throw Error::rule("Brak wartości opcji --" + name);
             }
-            if (m_options.count(name) || flag(name))
-                throw Error::rule("Opcja --" + name + " podana więcej niż raz");
-            if (isFlag)
-                m_flags.push_back(name);
-            else
-                m_options[name] = value;
         } else {
             m_positionals.push_back(word);
         }
@@ -109,6 +102,32 @@ Arguments::Arguments(std::vector<std::string> words, std::vector<std::string> fl
 bool Arguments::flag(const std::string& name) const
 {
     return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
+}
+
+std::vector<std::string> Arguments::repeated() const
+{
+    std::vector<std::string> names;
+    const auto note = [&names](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (size_t i = 0; i < m_allOptions.size(); ++i)
+        for (size_t k = i + 1; k < m_allOptions.size(); ++k)
+            if (m_allOptions[i].first == m_allOptions[k].first)
+                note(m_allOptions[i].first);
+    for (size_t i = 0; i < m_flags.size(); ++i)
+        if (std::find(m_flags.begin() + static_cast<long>(i) + 1, m_flags.end(), m_flags[i]) != m_flags.end())
+            note(m_flags[i]);
+    return names;
+}
+
+std::vector<std::string> Arguments::options(const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& [option, value] : m_allOptions)
+        if (option == name)
+            values.push_back(value);
+    return values;
 }
 
 std::optional<std::string> Arguments::option(const std::string& name) const
@@ -248,6 +267,10 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
         Arguments args(commandWords, found->second.flags);
         if (args.positionals().size() > found->second.positionals)
             throw Error::rule("Nieoczekiwany argument: " + args.positionals()[found->second.positionals]);
+        for (const auto& name : args.repeated())
+            if (std::find(found->second.repeatable.begin(), found->second.repeatable.end(), name)
+                == found->second.repeatable.end())
+                throw Error::rule("Opcja --" + name + " podana więcej niż raz");
         Context context{dbPath, plain, args, out, err};
         return found->second.run(context);
     } catch (const Error& e) {

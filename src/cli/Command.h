@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace azotrix::cli {
@@ -19,6 +20,10 @@ public:
 
     bool flag(const std::string& name) const;
     std::optional<std::string> option(const std::string& name) const;
+    // Every value of an option given more than once, in order (option() gives the last).
+    std::vector<std::string> options(const std::string& name) const;
+    // Names of the options and switches given more than once.
+    std::vector<std::string> repeated() const;
     // Throws azotrix::Error (Rule) with a clear message when missing, not a whole number or outside
     // [min, max] (by default the range of a key: 32-bit, so nothing is cut short when stored).
     std::string required(const std::string& name) const;
@@ -33,6 +38,7 @@ public:
 
 private:
     std::map<std::string, std::string> m_options;
+    std::vector<std::pair<std::string, std::string>> m_allOptions;
     std::vector<std::string> m_flags;
     std::vector<std::string> m_positionals;
 };
@@ -55,6 +61,7 @@ struct CommandSpec {
     std::vector<std::string> flags; // names of switches that take no value (without "--")
     std::function<int(Context&)> run;
     size_t positionals = 0;         // how many words without "--" the command takes
+    std::vector<std::string> repeatable = {}; // options that may be given more than once
 };
 
 // `text` with every control character written as \n, \t or \xNN, so a message never carries raw

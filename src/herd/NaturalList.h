@@ -102,14 +102,11 @@ struct GeneratePrompt {
 };
 GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
-// Step 2 of the generate command, in one transaction: Create_list_natural_client, then for every
-// entry of the list recalc_nn and update_h_el_nn. The caller asks kRecalcRegisterQuestion when
-// the prompt said the farm has parcels and then calls recalcAllParcels.
+// Step 2 of the generate command, in one transaction: Create_list_natural_client, then the
+// catalogue contents of every entry and, once each, their balances (the list-wide saldo update runs
+// once at the end). The caller asks kRecalcRegisterQuestion when the prompt said the farm has
+// parcels and then calls plan::recalculateAllParcels.
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
-// Recalculates every plan parcel of the farm and year (element percentages, doses, nitrogen),
-// ignoring the failure of any single step. One transaction.
-void recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 // --- Reading and deleting entries -----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/RecalcProblems.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/natural/NaturalFertilizerDialog.h"
@@ -189,8 +190,9 @@ void NaturalListWidget::generate()
 
 void NaturalListWidget::recalcRegister()
 {
-    herd::recalcAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
+    const plan::RecalcReport report = plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
     emit registerTabRequested();
+    showRecalcProblems(this, report);
 }
 
 void NaturalListWidget::addPurchased()
@@ -216,9 +218,11 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     emit listChanged();
     if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(plan::kRecalcRegisterQuestion))) {
         try {
-            plan::recalcRegisterAfterFertilizerChange(m_db, m_farm.farmId(), m_farm.yearId(), dialog.savedId());
+            const plan::RecalcReport report =
+                plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
             reload();
             emit registerTabRequested();
+            showRecalcProblems(this, report);
         } catch (const std::exception& e) {
             MessageBox::critical(this, QString::fromUtf8(e.what()));
         }

@@ -4,6 +4,7 @@
 #include "plan/Register.h"
 #include "ui/CurrentFarm.h"
 #include "ui/MessageBox.h"
+#include "ui/RecalcProblems.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/plan/DoseForms.h"
 #include "ui/plan/FormHelpers.h"
@@ -323,8 +324,8 @@ void RegisterTab::recalcAll()
     if (!MessageBox::question(this, QString::fromUtf8(qp::kRecalcAllQuestion)))
         return;
     try {
-        // A parcel whose recalculation fails keeps its earlier values; the walk goes on.
-        qp::recalc_all_rn(m_db, m_farm.farmId(), m_farm.yearId());
+        // A parcel that cannot be computed keeps its earlier values; the walk goes on.
+        showRecalcProblems(this, qp::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId()));
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -392,7 +393,7 @@ void RegisterTab::deleteNaturalDose()
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
     try {
-        qp::delete_dose_nn(m_db, dose);
+        showRecalcProblems(this, qp::delete_dose_nn(m_db, dose));
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
@@ -407,7 +408,7 @@ void RegisterTab::deleteMineralDose()
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
     try {
-        qp::delete_dose_nm(m_db, dose);
+        showRecalcProblems(this, qp::delete_dose_nm(m_db, dose));
     } catch (const std::exception& e) {
         MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
