@@ -3,7 +3,7 @@
 // reported and skipped.
 #include "db/Database.h"
 #include "db/Error.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 #include "support/FullDisk.h"
 #include "support/TestDatabase.h"
 
@@ -99,7 +99,7 @@ TEST(RecalcFailure, fullDiskInTheMiddleRollsTheWholePlanBack)
         copy->execScript("PRAGMA cache_size = 20");
         const std::int64_t plenty = 1'000'000'000;
         disk.allowBytes(plenty);
-        plan::recalc_all_rn(*copy, f.farm, f.year);
+        plan::recalculateAllParcels(*copy, f.farm, f.year);
         written = plenty - disk.bytesLeft();
         copy.reset();
         disk.allowBytes(-1);
@@ -112,7 +112,7 @@ TEST(RecalcFailure, fullDiskInTheMiddleRollsTheWholePlanBack)
         db->execScript("PRAGMA cache_size = 20"); // pages go to the log while the transaction runs
         disk.allowBytes(budget);
         try {
-            const auto report = plan::recalc_all_rn(*db, f.farm, f.year);
+            const auto report = plan::recalculateAllParcels(*db, f.farm, f.year);
             ADD_FAILURE() << "the recalculation reported success with " << report.problems.size() << " problems";
         } catch (const Error& e) {
             EXPECT_FALSE(e.isBusinessFailure()) << e.what();
@@ -125,7 +125,7 @@ TEST(RecalcFailure, fullDiskInTheMiddleRollsTheWholePlanBack)
     }
     // With room on the disk the same recalculation completes.
     auto db = db::Database::open(f.path, kPlain);
-    const auto report = plan::recalc_all_rn(*db, f.farm, f.year);
+    const auto report = plan::recalculateAllParcels(*db, f.farm, f.year);
     EXPECT_EQ(report.parcels, 300);
     EXPECT_NE(planDump(*db), before);
 }
@@ -137,7 +137,7 @@ TEST(RecalcFailure, parcelDataProblemsAreReportedAndTheRestIsRecalculated)
     const FarmFile f = farmFile(dir, 5);
     auto db = db::Database::open(f.path, kPlain);
     db->exec("update t_plan_nawozovy set id_uprawa = null where rol_dz = 'D2'");
-    const auto report = plan::recalc_all_rn(*db, f.farm, f.year);
+    const auto report = plan::recalculateAllParcels(*db, f.farm, f.year);
     EXPECT_EQ(report.parcels, 5);
     ASSERT_FALSE(report.problems.empty());
     for (const auto& problem : report.problems)
