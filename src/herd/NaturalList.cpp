@@ -346,14 +346,16 @@ GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int6
     return outcome;
 }
 
-void recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+plan::RecalcReport recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
+    plan::RecalcReport report;
     db::Transaction transaction(db);
     const auto parcels = db.query("select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id",
                                   {idInfo, idYear});
     for (const auto& parcel : parcels)
-        plancalls::recalcParcel(db, idInfo, idYear, parcel.integer("id"));
+        plancalls::recalcParcel(db, idInfo, idYear, parcel.integer("id"), report);
     transaction.commit();
+    return report;
 }
 
 std::vector<NaturalEntry> listNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "plan/Requirements.h"
 
 #include <cstdint>
 #include <optional>
@@ -107,9 +108,10 @@ GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_
 // the prompt said the farm has parcels and then calls recalcAllParcels.
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
-// Recalculates every plan parcel of the farm and year (element percentages, doses, nitrogen),
-// ignoring the failure of any single step. One transaction.
-void recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+// Recalculates every plan parcel of the farm and year (element percentages, doses, nitrogen); the
+// failure of a single step is reported (the parcel and what is missing) and the walk goes on.
+// One transaction.
+plan::RecalcReport recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 // --- Reading and deleting entries -----------------------------------------------------------
 

@@ -24,10 +24,9 @@ void updateHElNn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std
     plan::update_h_el_nn(db, idInfo, idYear, id);
 }
 
-void recalcParcel(db::Database& db, std::int64_t, std::int64_t, std::int64_t parcelId)
+void recalcParcel(db::Database& db, std::int64_t, std::int64_t, std::int64_t parcelId, plan::RecalcReport& report)
 {
-    plan::RecalcReport ignored;
-    plan::recalcParcelSteps(db, parcelId, ignored);
+    plan::recalcParcelSteps(db, parcelId, report);
 }
 
 } // namespace azotrix::herd::plancalls

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "plan/Requirements.h"
 
 #include <cstdint>
 
@@ -20,7 +21,8 @@ void recalcAllNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear
 void updateHElNn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t id);
 
 // calc_h_el_rn, recalc_dz_pn and update_N_pn of one parcel; the failure of a single step is
-// ignored and the next one runs.
-void recalcParcel(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t parcelId);
+// recorded in `report` and the next one runs.
+void recalcParcel(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t parcelId,
+                  plan::RecalcReport& report);
 
 } // namespace azotrix::herd::plancalls

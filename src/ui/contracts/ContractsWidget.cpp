@@ -3,6 +3,7 @@
 #include "contracts/Contracts.h"
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/contracts/ContractDialog.h"
@@ -99,7 +100,7 @@ void ContractsWidget::reload()
     QVector<GridRow> rows;
     const bool valid = m_farm.context().valid();
     if (valid) {
-        try {
+        runGuarded(this, [&] {
             for (const auto& c : contracts::listContracts(m_db, m_farm.farmId(), m_farm.yearId())) {
                 GridRow r;
                 r["id"] = QVariant::fromValue<qlonglong>(c.id);
@@ -109,9 +110,7 @@ void ContractsWidget::reload()
                 r["adr_client"] = QString::fromStdString(c.adrClient);
                 rows.push_back(r);
             }
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     m_grid->setRows(rows);
     m_addButton->setEnabled(valid);
@@ -148,11 +147,9 @@ void ContractsWidget::deleteCurrent()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(contracts::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         contracts::deleteContract(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     reload();
     emit balancesChanged();
 }

@@ -3,6 +3,7 @@
 #include "db/Error.h"
 #include "herd/NaturalListForm.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/GridModel.h"
 
@@ -117,7 +118,7 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     layout->addLayout(legendRow);
     layout->addWidget(m_saveButton, 0, Qt::AlignRight);
 
-    try {
+    runGuarded(this, [&] {
         const auto choices = herd::naturalFormChoices(m_db);
         fillCombo(m_catalogueCombo, choices.catalogue);
         fillCombo(m_termCombo, choices.terms);
@@ -129,9 +130,7 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
             if (auto loaded = plan::loadNaturalFertilizer(m_db, rowId))
                 m_form = *loaded;
         }
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     showForm(m_form);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_catalogueCombo, m_quantityEdit, m_nitrogenEdit,
@@ -215,15 +214,13 @@ void NaturalFertilizerDialog::save()
     const plan::NaturalFertilizer f = form();
     if (!plan::naturalFertilizerComplete(f))
         return;
-    try {
+    runGuarded(this, [&] {
         const auto outcome = plan::save_nn(m_db, f);
         m_savedRowId = outcome.id_1;
         m_savedId = outcome.id;
         m_edited = outcome.askRecalcRegister;
         accept();
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool NaturalFertilizerDialog::eventFilter(QObject* watched, QEvent* event)

@@ -4,7 +4,9 @@
 #include "plan/Fertilizers.h"
 #include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
+#include "ui/RecalcProblems.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/natural/NaturalFertilizerDialog.h"
@@ -149,12 +151,10 @@ void NaturalListWidget::reload()
     QVector<GridRow> rows;
     const bool valid = m_farm.context().valid();
     if (valid) {
-        try {
+        runGuarded(this, [&] {
             for (const auto& e : herd::listNatural(m_db, m_farm.farmId(), m_farm.yearId()))
                 rows.push_back(rowOf(e));
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     m_grid->setRows(rows);
     for (auto* b : {m_generateButton, m_addButton, m_deleteButton})
@@ -165,7 +165,7 @@ void NaturalListWidget::generate()
 {
     if (!m_farm.context().valid())
         return;
-    try {
+    const bool done = runGuarded(this, [&] {
         const auto prompt = herd::generatePrompt(m_db, m_farm.farmId(), m_farm.yearId());
         if (!MessageBox::question(this, QString::fromUtf8(prompt.question.c_str())))
             return;
@@ -181,16 +181,16 @@ void NaturalListWidget::generate()
         }
         if (prompt.hasParcels && MessageBox::question(this, QString::fromUtf8(herd::kRecalcRegisterQuestion)))
             recalcRegister();
-    } catch (const std::exception& e) {
+    });
+    if (!done)
         reload();
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
 }
 
 void NaturalListWidget::recalcRegister()
 {
-    herd::recalcAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
+    const plan::RecalcReport report = herd::recalcAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
     emit registerTabRequested();
+    showRecalcProblems(this, report);
 }
 
 void NaturalListWidget::addPurchased()
@@ -215,13 +215,13 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     m_grid->selectKey(QVariant::fromValue<qlonglong>(dialog.savedRowId()));
     emit listChanged();
     if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(plan::kRecalcRegisterQuestion))) {
-        try {
-            plan::recalcRegisterAfterFertilizerChange(m_db, m_farm.farmId(), m_farm.yearId(), dialog.savedId());
+        runGuarded(this, [&] {
+            const plan::RecalcReport report =
+                plan::recalcRegisterAfterFertilizerChange(m_db, m_farm.farmId(), m_farm.yearId(), dialog.savedId());
             reload();
             emit registerTabRequested();
-        } catch (const std::exception& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+            showRecalcProblems(this, report);
+        });
     }
 }
 
@@ -232,14 +232,7 @@ void NaturalListWidget::deleteCurrent()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(herd::kDeleteQuestion)))
         return;
-    try {
-        herd::deleteNaturalEntry(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        if (e.kind() == Error::Kind::Rule)
-            MessageBox::warning(this, QString::fromUtf8(e.what()));
-        else
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    runGuarded(this, [&] { herd::deleteNaturalEntry(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong()); });
     reload();
     emit listChanged();
 }

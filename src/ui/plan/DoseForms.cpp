@@ -5,6 +5,7 @@
 #include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
+#include "ui/RecalcProblems.h"
 #include "ui/grid/FormNavigation.h"
 #include "ui/plan/FormHelpers.h"
 
@@ -211,8 +212,7 @@ void DoseForm::save()
         return;
     }
     m_doseId = result.id;
-    if (!result.recalc.ok())
-        MessageBox::warning(this, QString::fromStdString(result.recalc.text()));
+    showRecalcProblems(this, result.recalc);
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include "plan/Parcels.h"
 #include "plan/PlanScreenQueries.h"
 #include "ui/MessageBox.h"
+#include "ui/RecalcProblems.h"
 #include "ui/grid/FormNavigation.h"
 #include "ui/plan/FormHelpers.h"
 
@@ -228,8 +229,7 @@ void ParcelForm::save()
     }
     m_parcelId = result.id > 0 ? result.id : m_parcelId;
     m_saved = result.changed;
-    if (!result.recalc.ok())
-        MessageBox::warning(this, QString::fromStdString(result.recalc.text()));
+    showRecalcProblems(this, result.recalc);
     accept();
 }
 

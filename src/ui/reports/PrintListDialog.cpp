@@ -1,5 +1,6 @@
 #include "ui/reports/PrintListDialog.h"
 
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/PreviewDialog.h"
 
@@ -111,15 +112,13 @@ void PrintListDialog::saveAsPdf()
         sink.output = [&dir](const reports::Document& document, const std::string& name) {
             reports::writePdf(document, (dir / name).string());
         };
-    try {
+    if (!runGuarded(this, [&] {
         std::filesystem::create_directories(dir);
         const reports::Document all = reports::runPrintList(m_db, m_farm, chosen, sink);
         if (chosen.merge && !all.empty())
             reports::writePdf(all, (dir / reports::mergedPdfFileName(m_farm)).string());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromStdString(e.what()));
+    }))
         return;
-    }
     if (MessageBox::question(this, QStringLiteral("Wybrane raporty zapisywane są w folderze \"Export\" w katalogu "
                                                   "programu. Otworzyć folder z raportami?"))
         && !PreviewDialog::testMode())
