@@ -4,7 +4,7 @@
 
 namespace azotrix::ui {
 
-void showRecalcProblems(QWidget* parent, const plan::RecalcReport& report)
+void showRecalcProblems(QWidget* parent, const azotrix::plan::RecalcReport& report)
 {
     if (report.ok())
         return;

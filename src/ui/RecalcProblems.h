@@ -8,6 +8,6 @@ namespace azotrix::ui {
 
 // Tells the user which parcels a recalculation could not complete and what each one lacks, in one
 // message (the same lines azotrix-cli prints); nothing when every step ran.
-void showRecalcProblems(QWidget* parent, const plan::RecalcReport& report);
+void showRecalcProblems(QWidget* parent, const azotrix::plan::RecalcReport& report);
 
 } // namespace azotrix::ui

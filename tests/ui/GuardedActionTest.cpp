@@ -78,7 +78,6 @@ private slots:
         HerdTab herd(*db, farm);
         StorageTab storage(*db, farm);
         NaturalListWidget natural(*db, farm);
-        CoefficientCatalogDialog catalogue(*db);
         db->exec("drop table t_obrot_stada");
         db->exec("drop table t_type_animal");
         db->exec("drop table t_list_natural");
@@ -87,7 +86,7 @@ private slots:
             {"herd", [&] { herd.reload(); }},
             {"storage", [&] { storage.reload(); }},
             {"natural list", [&] { natural.reload(); }},
-            {"catalogue", [&] { catalogue.reload(); }},
+            {"catalogue", [&] { CoefficientCatalogDialog catalogue(*db); }}, // it loads when opened
         };
         for (const auto& [name, reload] : reloads) {
             const int before = MessageBox::shownCount();
