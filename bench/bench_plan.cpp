@@ -4,12 +4,12 @@
 //   mode 1  the same statements, each committed on its own;
 //   mode 2  the naive way: every statement composed as text with its values written in, prepared
 //           anew and committed on its own;
-//   mode 3  the naive way on the database as delivered, without the dose indexes that the
-//           program's recalculation creates;
+//   mode 3  the naive way on a database without the schema's plan and fertilizer-list indexes
+//           (as delivered databases were before the upgrade ladder created them);
 //   mode 4  the naive way with SQLite's default rollback journal and full sync, where every
 //           commit waits for the disk (how a program committing each statement usually runs);
-//           this one is so slow that it runs on the first kSlowParcels parcels only and is compared
-//           per parcel.
+//           this one is so slow that it runs on the first kSlowParcels parcels only; the table shows
+//           the parcels each mode really ran and compares them per parcel.
 #include "db/Database.h"
 #include "db/NewDatabase.h"
 #include "db/Numbers.h"
@@ -107,8 +107,10 @@ Farm makeFarm(bool indexes, const char* fileName)
                      "col_naw_mineral_tn_ga) values (?1, 2, ?2, 150), (?1, 2, ?3, 80)",
                      {parcel, minerals[0], minerals[1]});
         }
-        if (indexes)
-            plan::ensurePlanIndexes(*db);
+        if (!indexes)
+            db->execScript("DROP INDEX ix_plan_natural_detail_parcel; DROP INDEX ix_plan_mineral_detail_parcel; "
+                           "DROP INDEX ix_plan_farm_year; DROP INDEX ix_list_natural_farm_year; "
+                           "DROP INDEX ix_list_mineral_farm_year;");
         tx.commit();
         return f;
     }
@@ -188,6 +190,7 @@ const char* const kModeNames[] = {"one transaction, prepared once", "each statem
                                   "naive, database without dose indexes",
                                   "naive, rollback journal, full sync"};
 std::map<int, double> g_millisPerParcel;
+std::map<int, int> g_parcelsRun;
 
 void BM_RecalcPlan(benchmark::State& state)
 {
@@ -220,6 +223,7 @@ void BM_RecalcPlan(benchmark::State& state)
     }
     plan::setStatementRunner({});
     g_millisPerParcel[mode] = total / static_cast<double>(state.iterations()) / parcels;
+    g_parcelsRun[mode] = parcels;
     state.counters["ms/parcel"] = g_millisPerParcel[mode];
     state.counters["problems"] = problems;
 }
@@ -235,11 +239,13 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     if (g_millisPerParcel.count(0)) {
-        std::printf("\nrecalc-plan, %d parcels with 4 doses each (encrypted file; WAL unless said):\n", kParcels);
-        std::printf("  %-40s %12s %12s %8s\n", "", "500 parcels", "per parcel", "ratio");
+        std::printf("\nrecalc-plan on a farm of %d parcels with 4 doses each (encrypted file; WAL unless said);\n"
+                    "each mode's time is for the parcels it ran, nothing is extrapolated:\n",
+                    kParcels);
+        std::printf("  %-40s %8s %12s %12s %8s\n", "", "parcels", "time", "per parcel", "ratio");
         for (const auto& [mode, perParcel] : g_millisPerParcel)
-            std::printf("  %-40s %9.1f ms %9.3f ms %7.1fx\n", kModeNames[mode], perParcel * kParcels, perParcel,
-                        perParcel / g_millisPerParcel[0]);
+            std::printf("  %-40s %8d %9.1f ms %9.3f ms %7.1fx\n", kModeNames[mode], g_parcelsRun[mode],
+                        perParcel * g_parcelsRun[mode], perParcel, perParcel / g_millisPerParcel[0]);
     }
     benchmark::Shutdown();
     return 0;

@@ -101,7 +101,9 @@ std::unique_ptr<Database> Database::open(const std::string& path, const OpenOpti
         throw Error(Error::Kind::NotADatabase,
                     "Nie można odczytać bazy danych " + path + ": plik jest pusty albo nie zawiera żadnej tabeli");
     sqlite3_busy_timeout(handle, 5000);
-    db->execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    // A page cache of 32 MB holds the working set of a farm even in a database of thousands of farms
+    // (the default 2 MB does not, and every statement then decrypts its pages again).
+    db->execScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768;");
     return db;
 }
 

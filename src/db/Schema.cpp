@@ -135,6 +135,21 @@ void createSchemaAt(Database& db, std::string_view version)
     transaction.commit();
 }
 
+void createMissingIndexes(Database& db)
+{
+    std::istringstream in{std::string(embeddedFile("src/db/schema.sql"))};
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("CREATE INDEX ", 0) != 0)
+            continue;
+        const auto on = line.find(" ON ");
+        const auto open = line.find('(', on);
+        if (on == std::string::npos || open == std::string::npos)
+            continue;
+        if (db.tableExists(trim(std::string_view(line).substr(on + 4, open - on - 4))))
+            db.execScript(line.substr(0, line.find(';') + 1));
+    }
+}
+
 std::vector<std::string> schemaTables()
 {
     std::vector<std::string> tables;

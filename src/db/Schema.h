@@ -26,6 +26,10 @@ void createSchema(Database& db);
 // Creates the layout of an older version, with t_options.prog_ver set to `version`.
 void createSchemaAt(Database& db, std::string_view version);
 
+// Creates the indexes of the current schema that `db` lacks, on the tables it has. An index changes
+// no stored data, so this is safe on a database of any version.
+void createMissingIndexes(Database& db);
+
 // Names of the tables of the current schema, in the order of the script.
 std::vector<std::string> schemaTables();
 

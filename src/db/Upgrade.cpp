@@ -312,6 +312,7 @@ UpgradeResult updateDataDb(Database& db, const UpgradeReporter& reporter)
                 log("vers = " + rung.to);
         }
         result.toVersion = readVersion(db);
+        createMissingIndexes(db);
     } catch (...) {
         // Statements applied before the failure stay, as they would without a transaction.
         transaction.commit();

@@ -28,7 +28,8 @@ struct UpgradeResult {
 // the ladder goes on, so a rung that could not store its new version stops the later rungs until
 // the next start retries it. A failure of an unguarded group stops the ladder: the statements
 // applied before it are kept and the error is rethrown (azotrix::Error). A database at the current
-// version, or at a version no rung names, is left untouched and nothing is logged.
+// version, or at a version no rung names, keeps its data and nothing is logged; every database
+// gets the schema's indexes it lacks (createMissingIndexes).
 // Runs in one transaction, committed also when an unguarded group fails.
 UpgradeResult updateDataDb(Database& db, const UpgradeReporter& reporter = {});
 

@@ -6,7 +6,8 @@
 --
 -- Markers read by db::schemaSql(version) to rebuild the layout of an older version (upgrade tests):
 --   "-- since V" after a column: the column was added by the upgrade step that reaches V;
---   "-- table since V" before CREATE TABLE: the table was created by the upgrade step that reaches V.
+--   "-- table since V" before CREATE TABLE: the table was created by the upgrade step that reaches V;
+--   "-- since V" after CREATE INDEX: older layouts are built without the index.
 -- Columns and tables without a marker existed in every version the upgrade ladder starts from.
 
 ------------------------------------------------------------------------------------------------
@@ -620,11 +621,6 @@ CREATE TABLE t_plan_nawozovy_mineral_detail (
     col_nm_s_rosl REAL
 );
 
--- Every per-parcel statement of the plan looks doses up by parcel. Databases made before these
--- indexes get them at run time (plan::ensurePlanIndexes, same names).
-CREATE INDEX ix_plan_natural_detail_parcel ON t_plan_nawozovy_natural_detail (id_plan_nawozovy);
-CREATE INDEX ix_plan_mineral_detail_parcel ON t_plan_nawozovy_mineral_detail (id_plan_nawozovy);
-
 -- The farm's mineral fertilizers per year; the potassium column is spelled K20.
 CREATE TABLE t_list_mineral_nitr_fert (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -659,3 +655,20 @@ CREATE TABLE t_list_mineral_sprav (
     Fertilizer_consumption TEXT,
     Comments TEXT
 );
+
+-- Indexes. Every farm-owned statement selects one farm and year, and the per-parcel statements
+-- look doses up by parcel and natural fertilizers by their kind code within the farm and year, so
+-- without these every such statement reads the whole table of all farms. An index holds no data of
+-- its own: the upgrade ladder creates the missing ones in existing databases from these lines
+-- (createMissingIndexes), which is why each is "IF NOT EXISTS" and on one line.
+CREATE INDEX IF NOT EXISTS ix_obrot_stada_farm_year ON t_obrot_stada (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_obrot_stada_2_farm_year ON t_obrot_stada_2 (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_list_os_3_farm_year ON List_os_3 (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_list_natural_farm_year ON t_list_natural (id_info, id_year, id); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_list_mineral_farm_year ON t_list_mineral_nitr_fert (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_plita_farm_year ON t_plita_obornika (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_contract_farm_year ON t_contract (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_contract_detail_contract ON t_contract_detail (id_contract); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_plan_farm_year ON t_plan_nawozovy (id_info, id_year); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_plan_natural_detail_parcel ON t_plan_nawozovy_natural_detail (id_plan_nawozovy); -- since 1.8.14
+CREATE INDEX IF NOT EXISTS ix_plan_mineral_detail_parcel ON t_plan_nawozovy_mineral_detail (id_plan_nawozovy); -- since 1.8.14

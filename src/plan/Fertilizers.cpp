@@ -307,7 +307,6 @@ RecalcReport recalcRegisterAfterFertilizerChange(db::Database& db, std::int64_t 
                                                  std::int64_t idNatural)
 {
     db::Transaction tx(db);
-    ensurePlanIndexes(db);
     RecalcReport report;
     for (std::int64_t id : parcelIds(db, idInfo, idYear))
         recalcParcelSteps(db, id, report);

@@ -513,19 +513,10 @@ std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::
     return ids;
 }
 
-void ensurePlanIndexes(db::Database& db)
-{
-    db.execScript("CREATE INDEX IF NOT EXISTS ix_plan_natural_detail_parcel ON "
-                  "t_plan_nawozovy_natural_detail (id_plan_nawozovy);\n"
-                  "CREATE INDEX IF NOT EXISTS ix_plan_mineral_detail_parcel ON "
-                  "t_plan_nawozovy_mineral_detail (id_plan_nawozovy);");
-}
-
 RecalcReport recalc_all_rn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     RecalcReport report;
     db::Transaction tx(db);
-    ensurePlanIndexes(db);
     for (std::int64_t id : parcelIds(db, idInfo, idYear))
         recalcParcelSteps(db, id, report);
     tx.commit();

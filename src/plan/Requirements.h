@@ -80,13 +80,8 @@ void recalcParcelSteps(db::Database& db, std::int64_t idParcel, RecalcReport& re
 // Ids of the parcels of a farm and year in the default order (by id).
 std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
-// Creates (if missing) the indexes the per-parcel statements look doses up by: the dose tables by
-// parcel. Without them every statement of a recalculation scans all doses of the database, so a
-// whole plan costs time quadratic in its size. Results are the same with or without them.
-void ensurePlanIndexes(db::Database& db);
-
 // recalc_all_rn ("Przelicz wszystkie działki", also the CLI recalc-plan): recalcParcelSteps for
-// every parcel of the farm and year, in one transaction (ensurePlanIndexes first).
+// every parcel of the farm and year, in one transaction.
 RecalcReport recalc_all_rn(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 } // namespace azotrix::plan

@@ -256,3 +256,66 @@ TEST(Upgrade, missingVersionValueStopsAtTheFirstRead)
 }
 
 } // namespace
+
+// Databases made before the farm-year indexes existed get them at the next start, with every row
+// as it was; the farm's statements then look their rows up instead of reading whole tables.
+TEST(Upgrade, databaseWithoutIndexesGetsThemAndKeepsItsRows)
+{
+    auto db = oldDatabase("1.8.14");
+    db->exec("INSERT INTO t_list_natural (id, id_info, id_year, name, col_natural) VALUES (1103, 1, 14, 'Obornik', 50)");
+    db->exec("INSERT INTO t_plan_nawozovy (id_info, id_year, nom_dz, pow_h) VALUES (1, 14, '12/3', 2.5)");
+    const auto indexNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : db->query("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'ix_%' "
+                                         "ORDER BY name"))
+            names.push_back(row.text("name"));
+        return names;
+    };
+    const auto expected = indexNames();
+    ASSERT_GE(expected.size(), 9u);
+    for (const auto& name : expected)
+        db->exec("DROP INDEX " + name);
+    const auto plan = [&](const std::string& sql) {
+        std::string text;
+        for (const auto& row : db->query("EXPLAIN QUERY PLAN " + sql))
+            text += row.text("detail") + "\n";
+        return text;
+    };
+    const std::string naturalLookup = "SELECT * FROM t_list_natural WHERE id = 1103 AND id_info = 1 AND id_year = 14";
+    EXPECT_NE(plan(naturalLookup).find("SCAN"), std::string::npos);
+    std::string before;
+    for (const auto& table : schemaTables())
+        before += tableDump(*db, table);
+
+    Ladder ladder;
+    EXPECT_TRUE(updateDataDb(*db, ladder.reporter()).rungsRun.empty());
+
+    EXPECT_EQ(indexNames(), expected);
+    std::string after;
+    for (const auto& table : schemaTables())
+        after += tableDump(*db, table);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(ladder.log.empty());
+    for (const std::string& sql :
+         {naturalLookup, std::string("SELECT * FROM t_plan_nawozovy WHERE id_info = 1 AND id_year = 14"),
+          std::string("SELECT * FROM t_obrot_stada WHERE id_info = 1 AND id_year = 14"),
+          std::string("SELECT * FROM t_list_mineral_nitr_fert WHERE id_info = 1 AND id_year = 14"),
+          std::string("SELECT * FROM t_contract WHERE id_info = 1 AND id_year = 14"),
+          std::string("SELECT * FROM t_plita_obornika WHERE id_info = 1 AND id_year = 14"),
+          std::string("SELECT * FROM t_contract_detail WHERE id_contract = 3"),
+          std::string("SELECT * FROM t_plan_nawozovy_natural_detail WHERE id_plan_nawozovy = 3")})
+        EXPECT_NE(plan(sql).find("USING INDEX"), std::string::npos) << sql << "\n" << plan(sql);
+}
+
+// Older layouts are built without the indexes; the ladder adds them on the way up.
+TEST(Upgrade, olderDatabaseEndsWithTheIndexesOfANewOne)
+{
+    auto fresh = Database::openMemory();
+    createSchema(*fresh);
+    auto db = oldDatabase("1.5");
+    const char* names = "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'index' "
+                        "AND name LIKE 'ix_%' ORDER BY name)";
+    EXPECT_EQ(toText(db->scalar(names)), "");
+    updateDataDb(*db);
+    EXPECT_EQ(toText(db->scalar(names)), toText(fresh->scalar(names)));
+}
