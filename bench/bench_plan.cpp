@@ -13,6 +13,7 @@
 #include "db/Database.h"
 #include "db/NewDatabase.h"
 #include "db/Numbers.h"
+#include "plan/Recalculation.h"
 #include "plan/Requirements.h"
 #include "plan/StatementRunner.h"
 #include "support/TestDatabase.h"
@@ -207,7 +208,7 @@ void BM_RecalcPlan(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (mode == 0) {
-            problems = static_cast<int>(plan::recalc_all_rn(*db, farm.farm, farm.year).problems.size());
+            problems = static_cast<int>(plan::recalculateAllParcels(*db, farm.farm, farm.year).problems.size());
         } else {
             // Every statement commits alone, as when the procedures run outside a transaction.
             plan::RecalcReport report;
@@ -216,7 +217,7 @@ void BM_RecalcPlan(benchmark::State& state)
                 ids.resize(kSlowParcels);
             parcels = static_cast<int>(ids.size());
             for (std::int64_t id : ids)
-                plan::recalcParcelSteps(*db, id, report);
+                plan::recalculateParcel(*db, id, report);
             problems = static_cast<int>(report.problems.size());
         }
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -3,7 +3,7 @@
 select k.id, d.id as id_line, k.nom_contract, k.data_contract, k.ident_saller, k.ident_client, k.name_client, k.adr_client,
        k.way_sale, d.sale_data_beg, d.sale_data_end, l.name as nawoz, d.col_naw, d.col_N,
        d.col_naw * d.col_N as azot,
-       f.name_firm, f.adress_firm, f.code_firm, y.year
+       f.name_firm, f.adress_firm, f.code_firm, y.year, (cast(y.year as integer) - 1) || '-' || y.year as rok_gosp
 from t_contract k
 join t_info f on f.id = k.id_info
 left join t_year y on y.id = k.id_year

@@ -1,7 +1,7 @@
 -- Title page of the farm's fertilization documentation: the farm (:I) and its economic year (:D).
 select f.id, f.code_firm, f.name_firm, f.adress_firm, f.code_post, f.name_post, f.phone, f.email,
        w.name_woj, p.name as name_powiat, g.Name as name_gminy,
-       y.year, (cast(y.year as integer) - 1) || '/' || y.year as rok_gosp,
+       y.year, (cast(y.year as integer) - 1) || '-' || y.year as rok_gosp,
        '01.07.' || (cast(y.year as integer) - 1) as rok_od, '30.06.' || y.year as rok_do,
        (select count(*) from t_plan_nawozovy t where t.id_info = f.id and t.id_year = y.id) as dzialki,
        (select sum(t.pow_h_real) from t_plan_nawozovy t where t.id_info = f.id and t.id_year = y.id) as pow_razem,

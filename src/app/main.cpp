@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Upgrade.h"
+#include "reports/Document.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     auto database = openDatabase(path);
     if (!database)
         return 1;
+    reports::protectFromExport(database->path());
 
     // The schema upgrade runs before anything reads data.
     try {

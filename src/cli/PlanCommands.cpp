@@ -7,9 +7,8 @@
 #include "db/Error.h"
 #include "db/Numbers.h"
 #include "farms/Farms.h"
-#include "plan/Balances.h"
 #include "plan/Parcels.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 
 #include <optional>
 #include <ostream>
@@ -104,9 +103,8 @@ int runRecalcPlan(Context& ctx)
     auto db = ctx.openDatabase();
     farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
-    const plan::RecalcReport report = plan::recalc_all_rn(*db, farm, year);
-    for (const plan::RecalcProblem& p : report.problems)
-        ctx.err << "Działka " << p.rolDz << " (id " << p.idParcel << "), " << p.step << ": " << p.message << "\n";
+    const plan::RecalcReport report = plan::recalculateAllParcels(*db, farm, year);
+    ctx.err << report.text();
     ctx.out << "Przeliczono działek: " << report.parcels << ", pominiętych kroków: " << report.problems.size()
             << "\n";
     return 0;
@@ -118,9 +116,7 @@ int runRecalcBalances(Context& ctx)
     auto db = ctx.openDatabase();
     farms::requireFarmAndYear(*db, farm, year);
     warnIfNotSelectedYear(ctx, *db, farm, year);
-    db::Transaction tx(*db);
-    plan::recalc_saldo_all(*db, farm, year);
-    tx.commit();
+    plan::recalculateBalances(*db, farm, year);
     ctx.out << "Przeliczono bilanse nawozów gospodarstwa " << farm << " w roku " << year << "\n";
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "reports/PrintList.h"
 #include "reports/Runner.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 
 namespace azotrix::cli {
@@ -14,19 +16,32 @@ namespace {
 
 int report(Context& context)
 {
-    rejectUnknown(context.args, {"farm", "year", "pdf"});
+    rejectUnknown(context.args, {"farm", "year", "pdf", "contract"});
     if (context.args.positionals().size() != 1)
         throw Error::rule("Podaj nazwę raportu, np. report plan --farm 1 --year 14 --pdf plan.pdf");
     const std::string name = context.args.positionals().front();
     const long long farmId = context.args.integer("farm");
     const long long yearId = context.args.integer("year");
     const std::string pdf = context.args.required("pdf");
+    reports::checkReportName(name);
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
+    reports::protectFromExport(db->path());
+    reports::checkExportTarget(pdf);
     farms::requireFarmAndYear(*db, farmId, yearId);
     if (name == "Rejestr" && reports::registerHasErrors(*db, farmId, yearId))
         context.err << reports::kRegisterQuestion << " (drukowanie bez pytania)\n";
-    const auto opened = reports::openReport(*db, name, std::to_string(yearId), std::to_string(farmId));
+    const auto contract = context.args.optionalInteger("contract");
+    std::string lowerName = name;
+    std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool contracts = lowerName == "umowa";
+    if (contract && !contracts)
+        throw Error::rule("Opcja --contract dotyczy tylko raportu Umowa");
+    // Umowa: one contract (--contract N) or every contract as its own document, in number order.
+    const auto opened = !contracts ? reports::openReport(*db, name, std::to_string(yearId), std::to_string(farmId))
+                        : contract ? reports::openContractReport(*db, *contract, std::to_string(yearId),
+                                                                 std::to_string(farmId), true)
+                                   : reports::openAllContractsReport(*db, std::to_string(yearId), std::to_string(farmId));
     if (opened.status != reports::ReportStatus::Ready) {
         context.err << opened.message << "\n";
         return opened.status == reports::ReportStatus::Refused ? 2 : 5;
@@ -57,6 +72,7 @@ int printList(Context& context)
 
     reports::ensureGuiApplication();
     auto db = context.openDatabase();
+    reports::protectFromExport(db->path());
     farms::requireFarmAndYear(*db, farmId, yearId);
     reports::PrintFarm farm = reports::readPrintFarm(*db, farmId);
     // The list works on the year given on the command line, which may differ from the farm's selected one.
@@ -71,8 +87,9 @@ int printList(Context& context)
     return 0;
 }
 
-const Command reportCommand({"report", "report NAZWA --farm I --year D --pdf PLIK",
-                             "Tworzy raport (plik reports/NAZWA.sql i szablon reports/NAZWA.xml) do pliku PDF",
+const Command reportCommand({"report", "report NAZWA --farm I --year D [--contract N] --pdf PLIK",
+                             "Tworzy raport (plik reports/NAZWA.sql i szablon reports/NAZWA.xml) do pliku PDF; "
+                             "Umowa: jedna umowa (--contract N) albo każda umowa osobno, w kolejności numerów",
                              {}, report});
 
 const Command printListCommand(

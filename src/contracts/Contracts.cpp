@@ -1,7 +1,7 @@
 #include "contracts/Contracts.h"
 
 #include "db/Error.h"
-#include "herd/NaturalListPlan.h"
+#include "plan/Recalculation.h"
 
 #include <cctype>
 
@@ -135,7 +135,7 @@ void applyChoice(ContractLine& line, const FertilizerChoice& choice)
 
 std::int64_t saveLine(db::Database& db, std::int64_t idInfo, std::int64_t idYear, const ContractLine& line)
 {
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     std::int64_t id = line.id;
     std::optional<std::int64_t> previous;
     if (id == 0) {
@@ -150,24 +150,24 @@ std::int64_t saveLine(db::Database& db, std::int64_t idInfo, std::int64_t idYear
                 {line.idContract, line.idNaw, line.colNaw, line.colN, line.saleDataBeg, line.saleDataEnd, id});
     }
     if (line.idNaw)
-        herd::plancalls::recalcNn(db, idInfo, idYear, *line.idNaw);
-    if (previous && previous != line.idNaw)
-        herd::plancalls::recalcNn(db, idInfo, idYear, *previous);
-    transaction.commit();
+        work.naturalFertilizer(idInfo, idYear, *line.idNaw);
+    if (previous)
+        work.naturalFertilizer(idInfo, idYear, *previous);
+    work.commit();
     return id;
 }
 
 void deleteLine(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t lineId)
 {
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     db.exec("delete from t_contract_detail where id = ?1", {lineId});
-    recalcAllNatural(db, idInfo, idYear);
-    transaction.commit();
+    work.allNaturalFertilizers(idInfo, idYear);
+    work.commit();
 }
 
 std::int64_t saveContract(db::Database& db, const Contract& c, std::int64_t temporaryId)
 {
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     std::int64_t id = c.id;
     if (id == 0) {
         db.exec("insert into t_contract (id_info, id_year, nom_contract, data_contract, ident_saller, name_client, "
@@ -183,31 +183,26 @@ std::int64_t saveContract(db::Database& db, const Contract& c, std::int64_t temp
                 {c.nomContract, c.dataContract, c.identSaller, c.nameClient, c.adrClient, c.identClient, c.waySale,
                  id});
     }
-    recalcAllNatural(db, c.idInfo, c.idYear);
-    transaction.commit();
+    work.allNaturalFertilizers(c.idInfo, c.idYear);
+    work.commit();
     return id;
 }
 
 void closeContractWindow(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     db.exec("DELETE FROM t_contract_detail WHERE id_contract < 0");
-    recalcAllNatural(db, idInfo, idYear);
-    transaction.commit();
+    work.allNaturalFertilizers(idInfo, idYear);
+    work.commit();
 }
 
 void deleteContract(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t id)
 {
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     db.exec("DELETE FROM t_contract WHERE id = ?1", {id});
     db.exec("DELETE FROM t_contract_detail WHERE id_contract = ?1", {id});
-    recalcAllNatural(db, idInfo, idYear);
-    transaction.commit();
-}
-
-void recalcAllNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    herd::plancalls::recalcAllNatural(db, idInfo, idYear);
+    work.allNaturalFertilizers(idInfo, idYear);
+    work.commit();
 }
 
 } // namespace azotrix::contracts

@@ -92,7 +92,4 @@ void closeContractWindow(db::Database& db, std::int64_t idInfo, std::int64_t idY
 // Deletes a contract with its lines and recalculates every natural fertilizer.
 void deleteContract(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t id);
 
-// recalc_nn for every entry of the farm's natural list.
-void recalcAllNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
 } // namespace azotrix::contracts

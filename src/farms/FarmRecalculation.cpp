@@ -5,8 +5,7 @@
 #include "herd/HerdTurnoverStore.h"
 #include "herd/ManureProduction.h"
 #include "herd/NaturalList.h"
-#include "plan/Balances.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 #include "storage/StorageCapacity.h"
 
 namespace azotrix::farms {
@@ -40,7 +39,7 @@ int recalculateHerd(db::Database& db, std::int64_t farmId, std::int64_t yearId)
 FarmRecalculationResult recalculateFarm(db::Database& db, std::int64_t farmId, std::int64_t yearId)
 {
     herd::requireFarmAndYear(db, farmId, yearId);
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     FarmRecalculationResult result;
 
     result.herdRows = recalculateHerd(db, farmId, yearId);
@@ -51,16 +50,12 @@ FarmRecalculationResult recalculateFarm(db::Database& db, std::int64_t farmId, s
 
     storage::recalculateStored(db, farmId, yearId);
 
-    plan::recalc_all_rn(db, farmId, yearId);
-    const plan::RecalcReport report = plan::recalc_all_rn(db, farmId, yearId);
+    work.allParcels(farmId, yearId);
+    work.allBalances(farmId, yearId);
+    const plan::RecalcReport report = work.commit();
     result.parcels = report.parcels;
-    for (const auto& problem : report.problems)
-        result.warnings.push_back("Działka " + problem.rolDz + " (id " + std::to_string(problem.idParcel) +
-                                  "): " + problem.message);
-
-    plan::recalc_saldo_all(db, farmId, yearId);
-
-    transaction.commit();
+    for (std::string& line : report.lines())
+        result.warnings.push_back(std::move(line));
     return result;
 }
 

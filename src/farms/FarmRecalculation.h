@@ -15,9 +15,9 @@ namespace azotrix::farms {
 struct FarmRecalculationResult {
     int herdRows = 0;       // herd rows recalculated
     int naturalEntries = 0; // entries of the natural-fertilizer list after its generation
-    int parcels = 0;        // plan parcels recalculated (each pass walks all of them)
-    // Texts for the user: warnings of the list generation and the parcel steps that failed in the
-    // last pass ("Działka <mark> (id N): <message>"). Empty when everything could be computed.
+    int parcels = 0;        // plan parcels recalculated
+    // Texts for the user: warnings of the list generation and the parcel steps that failed
+    // ("Działka <mark> (id N): <message>"). Empty when everything could be computed.
     std::vector<std::string> warnings;
 };
 
@@ -27,8 +27,7 @@ struct FarmRecalculationResult {
 //  2. the natural-fertilizer list generated from that production (its balances and catalogue
 //     contents included); purchased and added entries are kept;
 //  3. the storage capacity from the stored questionnaire (a farm without one gets it, height 2 m);
-//  4. every plan parcel twice: the element percentages of a parcel use the recommendations the same
-//     pass computes only after them, so the second pass is the one that leaves them consistent;
+//  4. every plan parcel (requirements, element shares, dose nitrogen);
 //  5. the balances of the natural and mineral lists.
 // A single parcel step that cannot be computed (missing soil data) is reported in `warnings`, not
 // thrown. Throws azotrix::Error (NotFound) for an unknown farm or year, and on a database failure

@@ -3,7 +3,8 @@
 #include "db/Error.h"
 #include "db/Numbers.h"
 #include "db/FarmYear.h"
-#include "herd/NaturalListPlan.h"
+#include "plan/Recalculation.h"
+#include "plan/Requirements.h"
 
 #include <array>
 #include <cctype>
@@ -336,26 +337,14 @@ GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_
 
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    db::Transaction transaction(db);
+    plan::Recalculation work(db);
     GenerateOutcome outcome = Create_list_natural_client(db, idInfo, idYear);
     for (const auto& entry : listNatural(db, idInfo, idYear)) {
-        plancalls::recalcNn(db, idInfo, idYear, entry.id);
-        plancalls::updateHElNn(db, idInfo, idYear, entry.id);
+        plan::copyNaturalContents(db, idInfo, idYear, entry.id);
+        work.naturalFertilizer(idInfo, idYear, entry.id);
     }
-    transaction.commit();
+    work.commit();
     return outcome;
-}
-
-plan::RecalcReport recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    plan::RecalcReport report;
-    db::Transaction transaction(db);
-    const auto parcels = db.query("select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id",
-                                  {idInfo, idYear});
-    for (const auto& parcel : parcels)
-        plancalls::recalcParcel(db, idInfo, idYear, parcel.integer("id"), report);
-    transaction.commit();
-    return report;
 }
 
 std::vector<NaturalEntry> listNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Database.h"
-#include "plan/Requirements.h"
 
 #include <cstdint>
 #include <optional>
@@ -103,15 +102,11 @@ struct GeneratePrompt {
 };
 GeneratePrompt generatePrompt(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
-// Step 2 of the generate command, in one transaction: Create_list_natural_client, then for every
-// entry of the list recalc_nn and update_h_el_nn. The caller asks kRecalcRegisterQuestion when
-// the prompt said the farm has parcels and then calls recalcAllParcels.
+// Step 2 of the generate command, in one transaction: Create_list_natural_client, then the
+// catalogue contents of every entry and, once each, their balances (the list-wide saldo update runs
+// once at the end). The caller asks kRecalcRegisterQuestion when the prompt said the farm has
+// parcels and then calls plan::recalculateAllParcels.
 GenerateOutcome generateNatural(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
-// Recalculates every plan parcel of the farm and year (element percentages, doses, nitrogen); the
-// failure of a single step is reported (the parcel and what is missing) and the walk goes on.
-// One transaction.
-plan::RecalcReport recalcAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 
 // --- Reading and deleting entries -----------------------------------------------------------
 

@@ -142,11 +142,10 @@ std::string CsvReader::field(int colNo) const
     if (colNo > m_colCount || colNo < 0)
         fail(columnOutOfRangeMessage(m_colCount));
     if (!m_hasRow)
-        fail("Brak wiersza danych w wierszu " + std::to_string(m_lineNumber));
+        fail("brak wiersza danych");
     const auto& all = fields();
     if (static_cast<std::size_t>(colNo) >= all.size())
-        fail("Wiersz " + std::to_string(m_lineNumber) + " ma " + std::to_string(all.size()) + " pól, brak pola " +
-             std::to_string(colNo + 1));
+        fail("za mało pól (" + std::to_string(all.size()) + "), brak pola " + std::to_string(colNo + 1));
     return all[static_cast<std::size_t>(colNo)];
 }
 

@@ -3,9 +3,9 @@
 #include "db/Error.h"
 #include "db/FarmYear.h"
 #include "db/Numbers.h"
-#include "import/Recalculation.h"
 #include "import/RowWalk.h"
 #include "plan/Doses.h"
+#include "plan/Recalculation.h"
 
 #include <algorithm>
 
@@ -130,8 +130,7 @@ PracticeLoadResult loadPractice(db::Database& db, std::int64_t farm, std::int64_
 {
     db::requireFarmAndYear(db, farm, year);
     PracticeLoadResult result;
-    db::Transaction tx(db);
-    ImportRecalculation recalculation(db, farm, year);
+    plan::Recalculation work(db);
     for (const auto& l : lines) {
         if (!l.ofKind(kind))
             continue;
@@ -145,11 +144,11 @@ PracticeLoadResult loadPractice(db::Database& db, std::int64_t farm, std::int64_
                 "id_naw_natural, col_naw_natur_tn, chk_fact_data) values (?1, ?2, ?3, ?4, ?5, 1)",
                 {parcelId, l.date, l.term, l.fertilizer, db::roundHalfAway(l.dose, 2)});
         ++result.inserted;
-        recalculation.naturalChanged(l.fertilizer);
-        recalculation.parcelChanged(parcelId);
+        work.naturalFertilizer(farm, year, l.fertilizer);
+        if (parcelId != 0)
+            work.parcel(parcelId);
     }
-    result.recalc = recalculation.run();
-    tx.commit();
+    result.recalc = work.commit();
     return result;
 }
 

@@ -7,7 +7,7 @@
 
 #include "db/Database.h"
 #include "import/Problems.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 
 #include <cstdint>
 #include <map>

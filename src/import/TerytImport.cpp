@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace azotrix::import {
 namespace {
@@ -39,13 +40,6 @@ std::optional<std::int64_t> wholeNumber(const db::Value& value)
         return std::stoll(t);
     }
     return std::nullopt;
-}
-
-bool sameCode(const db::Value& a, const db::Value& b)
-{
-    const auto x = wholeNumber(a);
-    const auto y = wholeNumber(b);
-    return x && y && *x == *y;
 }
 
 // Capital letters: only a..z, other letters unchanged.
@@ -99,37 +93,55 @@ std::string upperAll(const std::string& text)
 }
 
 struct CatalogueEntry {
-    std::array<db::Value, 4> codes;
     std::string name;
 };
+using CodeKey = std::array<std::optional<std::int64_t>, 4>;
 
-// Every row of a catalogue table at the start of its pass, with its codes and name.
-std::vector<CatalogueEntry> readCatalogue(db::Database& db, const char* sql, std::size_t codeCount, const char* nameColumn,
-                                          const std::array<const char*, 4>& codeColumns)
+CodeKey keyOf(const std::array<db::Value, 4>& codes, std::size_t codeCount)
 {
-    std::vector<CatalogueEntry> entries;
-    for (const auto& row : db.query(sql)) {
-        CatalogueEntry entry;
-        for (std::size_t i = 0; i < codeCount; ++i)
-            entry.codes[i] = row.at(codeColumns[i]);
-        entry.name = row.text(nameColumn);
-        entries.push_back(std::move(entry));
-    }
-    return entries;
+    CodeKey key;
+    for (std::size_t i = 0; i < codeCount; ++i)
+        key[i] = wholeNumber(codes[i]);
+    return key;
 }
 
-const CatalogueEntry* findEntry(const std::vector<CatalogueEntry>& entries, const std::array<db::Value, 4>& codes,
-                                std::size_t codeCount)
-{
-    for (const auto& entry : entries) {
-        bool same = true;
-        for (std::size_t i = 0; i < codeCount && same; ++i)
-            same = sameCode(entry.codes[i], codes[i]);
-        if (same)
-            return &entry;
+// Every row of a catalogue table at the start of its pass, by its codes as whole numbers (the first
+// row of equal codes wins). A code that is no number matches nothing.
+class Catalogue {
+public:
+    Catalogue(db::Database& db, const char* sql, std::size_t codeCount, const char* nameColumn,
+              const std::array<const char*, 4>& codeColumns)
+        : m_codeCount(codeCount)
+    {
+        for (const auto& row : db.query(sql)) {
+            std::array<db::Value, 4> codes;
+            for (std::size_t i = 0; i < codeCount; ++i)
+                codes[i] = row.at(codeColumns[i]);
+            const CodeKey key = keyOf(codes, codeCount);
+            if (complete(key))
+                m_entries.emplace(key, CatalogueEntry{row.text(nameColumn)});
+        }
     }
-    return nullptr;
-}
+    const CatalogueEntry* find(const std::array<db::Value, 4>& codes) const
+    {
+        const CodeKey key = keyOf(codes, m_codeCount);
+        if (!complete(key))
+            return nullptr;
+        const auto it = m_entries.find(key);
+        return it == m_entries.end() ? nullptr : &it->second;
+    }
+
+private:
+    bool complete(const CodeKey& key) const
+    {
+        for (std::size_t i = 0; i < m_codeCount; ++i)
+            if (!key[i])
+                return false;
+        return true;
+    }
+    std::size_t m_codeCount;
+    std::map<CodeKey, CatalogueEntry> m_entries;
+};
 
 // Runs one catalogue statement; a failing one only means no log line and no count for its row.
 bool tryExec(db::Database& db, const char* sql, const std::vector<db::Param>& params)
@@ -156,12 +168,12 @@ int voivodeshipPass(db::Database& db, const LogLine& log)
     const auto staged = db.query("select * from t_load_csv where pow = '' and gmi = '' and woj <> ''");
     log("Liczba Województw: " + std::to_string(staged.size()));
     log("Kontrola zgodności...");
-    const auto catalogue = readCatalogue(db, "select * from t_Woj", 1, "name_woj", {"code_woj"});
+    const Catalogue catalogue(db, "select * from t_Woj", 1, "name_woj", {"code_woj"});
     int changes = 0;
     for (const auto& row : staged) {
         const std::string name = row.text("nazwa");
         const db::Value& woj = row.at("woj");
-        if (const auto* found = findEntry(catalogue, {woj}, 1)) {
+        if (const auto* found = catalogue.find({woj})) {
             if (upperAscii(found->name) != upperAscii(name) &&
                 tryExec(db, "update t_Woj set name_woj = ?1 where code_woj = ?2", {name, woj})) {
                 log("Zastąpienie województwa " + quoted(found->name) + " przez " + quoted(name));
@@ -184,13 +196,13 @@ int countyPass(db::Database& db, const LogLine& log)
     const auto staged = db.query("select * from t_load_csv where pow <> '' and gmi = '' and woj <> ''");
     log("Liczba Powiatów: " + std::to_string(staged.size()));
     log("Kontrola zgodności...");
-    const auto catalogue = readCatalogue(db, "select * from t_Pow", 2, "name", {"code_woj", "code_pow"});
+    const Catalogue catalogue(db, "select * from t_Pow", 2, "name", {"code_woj", "code_pow"});
     int changes = 0;
     for (const auto& row : staged) {
         const std::string name = row.text("nazwa");
         const db::Value& woj = row.at("woj");
         const db::Value& pow = row.at("pow");
-        if (const auto* found = findEntry(catalogue, {woj, pow}, 2)) {
+        if (const auto* found = catalogue.find({woj, pow})) {
             if (upperAll(found->name) != upperAll(name) &&
                 tryExec(db, "update t_pow set name = ?1 where code_woj = ?2 and code_pow = ?3", {name, woj, pow})) {
                 log("Zastąpienie powiatu " + quoted(found->name) + " przez " + quoted(name));
@@ -213,8 +225,7 @@ int communePass(db::Database& db, const LogLine& log, const Progress& progress)
     const auto staged = db.query("select * from t_load_csv where pow <> '' and gmi <> '' and woj <> ''");
     log("Liczba Gmin: " + std::to_string(staged.size()));
     log("Kontrola zgodności...");
-    const auto catalogue =
-        readCatalogue(db, "select * from t_Gmina", 4, "name", {"code_woj", "code_pow", "code_gmina", "code_gmina2"});
+    const Catalogue catalogue(db, "select * from t_Gmina", 4, "name", {"code_woj", "code_pow", "code_gmina", "code_gmina2"});
     const int total = static_cast<int>(staged.size());
     if (progress)
         progress(0, total);
@@ -225,7 +236,7 @@ int communePass(db::Database& db, const LogLine& log, const Progress& progress)
         if (progress)
             progress(++done, total);
         const std::array<db::Value, 4> codes{row.at("woj"), row.at("pow"), row.at("gmi"), row.at("rodz")};
-        if (findEntry(catalogue, codes, 4))
+        if (catalogue.find(codes))
             continue;
         if (const auto kind = wholeNumber(codes[3]))
             if (const auto word = communeKindWord(*kind))

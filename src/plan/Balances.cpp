@@ -61,7 +61,9 @@ const char* const kMineralSaldo =
     "UPDATE t_list_mineral_nitr_fert SET saldo = round(col - col_inv, 2), proc_saldo = round((col_inv / col) * "
     "100 , 1) WHERE id_info =?1 and id_year =?2";
 
-void naturalBalanceOnly(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
+} // namespace
+
+void computeNaturalBalance(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
 {
     std::string used = "0", contracts = "0", saldo = "0";
     const db::Rows rows = detail::query(db, kNaturalBalance, {idInfo, idYear, idNatural});
@@ -73,7 +75,7 @@ void naturalBalanceOnly(db::Database& db, std::int64_t idInfo, std::int64_t idYe
     detail::exec(db, kNaturalBalanceUpdate, {literal(used), literal(contracts), literal(saldo), idNatural, idInfo, idYear});
 }
 
-void mineralBalanceOnly(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
+void computeMineralBalance(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
 {
     std::string used = "0", saldo = "0";
     const db::Rows rows = detail::query(db, kMineralBalance, {idInfo, idYear, idMineral});
@@ -84,51 +86,14 @@ void mineralBalanceOnly(db::Database& db, std::int64_t idInfo, std::int64_t idYe
     detail::exec(db, kMineralBalanceUpdate, {literal(used), literal(saldo), idMineral, idInfo, idYear});
 }
 
-} // namespace
-
-void recalc_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
-{
-    naturalBalanceOnly(db, idInfo, idYear, idNatural);
-    update_saldo_nn(db, idInfo, idYear);
-}
-
-void update_saldo_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+void updateNaturalSaldo(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     detail::exec(db, kNaturalSaldo, {idInfo, idYear});
 }
 
-void recalc_nm(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idMineral)
-{
-    mineralBalanceOnly(db, idInfo, idYear, idMineral);
-    update_saldo_nm(db, idInfo, idYear);
-}
-
-void update_saldo_nm(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
+void updateMineralSaldo(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
     detail::exec(db, kMineralSaldo, {idInfo, idYear});
-}
-
-void recalc_saldo_all(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    // update_saldo_nn / _nm touch every row of the farm and read only the row's own columns, so
-    // running them once after all balances gives the same rows as running them after each one.
-    std::vector<std::int64_t> natural;
-    for (const db::Row& row : detail::query(db, "select id from t_list_natural where id_info = ?1 and id_year = ?2",
-                                       {idInfo, idYear}))
-        natural.push_back(row.integer("id"));
-    for (std::int64_t id : natural)
-        naturalBalanceOnly(db, idInfo, idYear, id);
-    if (!natural.empty())
-        update_saldo_nn(db, idInfo, idYear);
-
-    std::vector<std::int64_t> mineral;
-    for (const db::Row& row : detail::query(db, 
-             "select id from t_list_mineral_nitr_fert where id_info = ?1 and id_year = ?2", {idInfo, idYear}))
-        mineral.push_back(row.integer("id"));
-    for (std::int64_t id : mineral)
-        mineralBalanceOnly(db, idInfo, idYear, id);
-    if (!mineral.empty())
-        update_saldo_nm(db, idInfo, idYear);
 }
 
 BalanceColour saldoColour(const db::Value& saldo)

@@ -2,7 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
-#include "plan/Balances.h"
+#include "plan/Recalculation.h"
 #include "plan/SqlText.h"
 
 #include <cstdio>
@@ -219,7 +219,7 @@ DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose)
     const ParcelScope scope = parcelScope(db, dose.id_plan_nawozovy);
     checkDate(db, scope, dose.id_term, dose.date, true);
 
-    db::Transaction tx(db);
+    Recalculation work(db);
     std::optional<std::int64_t> formerFertilizer;
     const std::vector<db::Param> values{dose.id_plan_nawozovy, formatShortDate(*dose.date), dose.id_term,
                                         dose.id_naw_natural, dose.col_naw_natur_tn, dose.chk_full_data ? 1 : 0,
@@ -242,11 +242,11 @@ DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose)
                 update);
         result.id = dose.id;
     }
-    result.recalc = recalc_dz(db, dose.id_plan_nawozovy);
-    recalc_nn(db, scope.idInfo, scope.idYear, *dose.id_naw_natural);
-    if (formerFertilizer && *formerFertilizer != *dose.id_naw_natural)
-        recalc_nn(db, scope.idInfo, scope.idYear, *formerFertilizer);
-    tx.commit();
+    work.parcel(dose.id_plan_nawozovy);
+    work.naturalFertilizer(scope.idInfo, scope.idYear, *dose.id_naw_natural);
+    if (formerFertilizer)
+        work.naturalFertilizer(scope.idInfo, scope.idYear, *formerFertilizer);
+    result.recalc = work.commit();
     return result;
 }
 
@@ -257,7 +257,7 @@ DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose)
     const ParcelScope scope = parcelScope(db, dose.id_plan_nawozovy);
     checkDate(db, scope, dose.id_term, dose.date, false);
 
-    db::Transaction tx(db);
+    Recalculation work(db);
     std::optional<MineralDose> stored;
     if (dose.id != 0) {
         stored = loadMineralDose(db, dose.id);
@@ -289,11 +289,11 @@ DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose)
                 update);
         result.id = dose.id;
     }
-    result.recalc = recalc_dz(db, dose.id_plan_nawozovy);
-    recalc_nm(db, scope.idInfo, scope.idYear, *dose.id_naw_mineral);
-    if (stored && stored->id_naw_mineral && *stored->id_naw_mineral != *dose.id_naw_mineral)
-        recalc_nm(db, scope.idInfo, scope.idYear, *stored->id_naw_mineral);
-    tx.commit();
+    work.parcel(dose.id_plan_nawozovy);
+    work.mineralFertilizer(scope.idInfo, scope.idYear, *dose.id_naw_mineral);
+    if (stored && stored->id_naw_mineral)
+        work.mineralFertilizer(scope.idInfo, scope.idYear, *stored->id_naw_mineral);
+    result.recalc = work.commit();
     return result;
 }
 
@@ -302,16 +302,14 @@ RecalcReport delete_dose_nn(db::Database& db, std::int64_t idDose)
     auto dose = loadNaturalDose(db, idDose);
     if (!dose)
         return {};
-    db::Transaction tx(db);
+    Recalculation work(db);
     db.exec("delete from t_plan_nawozovy_natural_detail where id = ?1", {idDose});
-    RecalcReport report;
     if (auto scope = db.queryRow("select id_info, id_year from t_plan_nawozovy where id = ?1", {dose->id_plan_nawozovy})) {
-        report = recalc_dz(db, dose->id_plan_nawozovy);
+        work.parcel(dose->id_plan_nawozovy);
         if (dose->id_naw_natural)
-            recalc_nn(db, scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_natural);
+            work.naturalFertilizer(scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_natural);
     }
-    tx.commit();
-    return report;
+    return work.commit();
 }
 
 RecalcReport delete_dose_nm(db::Database& db, std::int64_t idDose)
@@ -319,16 +317,14 @@ RecalcReport delete_dose_nm(db::Database& db, std::int64_t idDose)
     auto dose = loadMineralDose(db, idDose);
     if (!dose)
         return {};
-    db::Transaction tx(db);
+    Recalculation work(db);
     db.exec("delete from t_plan_nawozovy_mineral_detail where id = ?1", {idDose});
-    RecalcReport report;
     if (auto scope = db.queryRow("select id_info, id_year from t_plan_nawozovy where id = ?1", {dose->id_plan_nawozovy})) {
-        report = recalc_dz(db, dose->id_plan_nawozovy);
+        work.parcel(dose->id_plan_nawozovy);
         if (dose->id_naw_mineral)
-            recalc_nm(db, scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_mineral);
+            work.mineralFertilizer(scope->integer("id_info"), scope->integer("id_year"), *dose->id_naw_mineral);
     }
-    tx.commit();
-    return report;
+    return work.commit();
 }
 
 } // namespace azotrix::plan

@@ -6,7 +6,7 @@
 // in one db::Transaction.
 
 #include "db/Database.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 
 #include <chrono>
 #include <cstdint>
@@ -109,16 +109,16 @@ struct DoseSaveResult {
 
 // save_dose_nn: checks the date against the term's period of the parcel's economic year (Error Rule
 // periodMessage / kNoTermMessage, nothing stored), stores the dose (date as "dd.mm.yyyy"), runs
-// recalc_dz for the parcel and recalc_nn for the dose's fertilizer (and for its former fertilizer
+// the parcel recalculation and the balance of the dose's fertilizer (and of its former fertilizer
 // when an edit changed it). One transaction.
 DoseSaveResult save_dose_nn(db::Database& db, const NaturalDose& dose);
 // save_dose_nm: the same for a mineral dose, with col_naw_mineral_tn_pow recomputed from the
-// parcel's current pow_h when the quantity changed (or the dose is new), and recalc_nm.
+// parcel's current pow_h when the quantity changed (or the dose is new), and the mineral balance.
 DoseSaveResult save_dose_nm(db::Database& db, const MineralDose& dose);
 
 inline constexpr const char* kDeleteQuestion = "Czy na pewno chcesz usunąć informacje?";
 
-// delete_dose_nn / delete_dose_nm: deletes the dose, runs recalc_dz for its parcel and the balance
+// delete_dose_nn / delete_dose_nm: deletes the dose, recalculates its parcel and the balance
 // of its fertilizer. Does nothing for an unknown id.
 RecalcReport delete_dose_nn(db::Database& db, std::int64_t idDose);
 RecalcReport delete_dose_nm(db::Database& db, std::int64_t idDose);

@@ -2,7 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
-#include "plan/Balances.h"
+#include "plan/Recalculation.h"
 
 #include <random>
 
@@ -122,7 +122,7 @@ void pickMineralCatalogue(db::Database& db, std::int64_t idCatalogue, MineralFer
 
 MineralSaveResult save_nm(db::Database& db, const MineralFertilizer& f)
 {
-    db::Transaction tx(db);
+    Recalculation work(db);
     MineralSaveResult result;
     if (f.id == 0) {
         db.exec("insert into t_list_mineral_nitr_fert (id_info, id_year, Name, N, P2O5, K20, Mg, CaO, col, price, "
@@ -143,8 +143,8 @@ MineralSaveResult save_nm(db::Database& db, const MineralFertilizer& f)
     }
     const auto scope = db.queryRow("select id_info, id_year from t_list_mineral_nitr_fert where id = ?1", {result.id});
     if (scope)
-        recalc_nm(db, scope->integer("id_info"), scope->integer("id_year"), result.id);
-    tx.commit();
+        work.mineralFertilizer(scope->integer("id_info"), scope->integer("id_year"), result.id);
+    work.commit();
     return result;
 }
 
@@ -261,7 +261,7 @@ void applyNitrogenEfficiency(db::Database& db, NaturalFertilizer& f)
 
 NaturalSaveResult save_nn(db::Database& db, NaturalFertilizer f)
 {
-    db::Transaction tx(db);
+    Recalculation work(db);
     applyNitrogenEfficiency(db, f);
     f.col_azot = db::roundHalfAway(f.col_natural.value_or(0) * f.col_Azot_tn.value_or(0), 2);
     NaturalSaveResult result;
@@ -298,21 +298,9 @@ NaturalSaveResult save_nn(db::Database& db, NaturalFertilizer f)
         result.askRecalcRegister = true;
     }
     result.id = *f.id;
-    recalc_nn(db, f.id_info, f.id_year, *f.id);
-    tx.commit();
+    work.naturalFertilizer(f.id_info, f.id_year, *f.id);
+    work.commit();
     return result;
-}
-
-RecalcReport recalcRegisterAfterFertilizerChange(db::Database& db, std::int64_t idInfo, std::int64_t idYear,
-                                                 std::int64_t idNatural)
-{
-    db::Transaction tx(db);
-    RecalcReport report;
-    for (std::int64_t id : parcelIds(db, idInfo, idYear))
-        recalcParcelSteps(db, id, report);
-    recalc_nn(db, idInfo, idYear, idNatural);
-    tx.commit();
-    return report;
 }
 
 std::vector<FertilizerChoice> naturalChoices(db::Database& db, std::int64_t idInfo, std::int64_t idYear)

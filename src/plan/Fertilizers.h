@@ -6,7 +6,6 @@
 // save is returned as a flag; the screen asks it and calls the follow-up function.
 
 #include "db/Database.h"
-#include "plan/Requirements.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,7 +57,7 @@ struct MineralSaveResult {
 };
 
 // save_nm: a new row gets saldo = col, col_inv = 0; stores the row (data_buy as given); runs
-// recalc_nm. One transaction.
+// the mineral balance. One transaction.
 MineralSaveResult save_nm(db::Database& db, const MineralFertilizer& fertilizer);
 // Inserts the name and the five contents into t_list_mineral_sprav (an empty content as 0).
 void addMineralToCatalogue(db::Database& db, const MineralFertilizer& fertilizer);
@@ -125,19 +124,14 @@ struct NaturalSaveResult {
     std::int64_t id_1 = 0;
     std::int64_t id = 0;
     // An existing row was changed: ask kRecalcRegisterQuestion and on Yes call
-    // recalcRegisterAfterFertilizerChange.
+    // plan::recalculateAllParcels.
     bool askRecalcRegister = false;
 };
 
 // save_nn: J/W, col_azot = round(col_natural x col_Azot_tn, 2); a new row: saldo = col_natural,
-// chk_add = 1 and, when no catalogue entry gave it one, a new key; stores the row; recalc_nn.
+// chk_add = 1 and, when no catalogue entry gave it one, a new key; stores the row; its balance.
 // One transaction.
 NaturalSaveResult save_nn(db::Database& db, NaturalFertilizer fertilizer);
-
-// Per parcel of the farm and year calc_h_el_rn, recalc_dz_pn, update_N_pn, each step's error
-// reported and skipped; then recalc_nn of the fertilizer. One transaction.
-RecalcReport recalcRegisterAfterFertilizerChange(db::Database& db, std::int64_t idInfo, std::int64_t idYear,
-                                                 std::int64_t idNatural);
 
 // Natural fertilizers of the farm and year for the dose form ("name" and saldo), by name.
 struct FertilizerChoice {

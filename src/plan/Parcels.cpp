@@ -3,7 +3,7 @@
 #include "db/Error.h"
 #include "db/Numbers.h"
 #include "db/Schema.h"
-#include "plan/Balances.h"
+#include "plan/Recalculation.h"
 #include "plan/SqlText.h"
 
 #include <algorithm>
@@ -207,7 +207,7 @@ ParcelSaveResult save_dz_pn(db::Database& db, const Parcel& parcel)
         }
     }
 
-    db::Transaction tx(db);
+    Recalculation work(db);
     std::vector<db::Param> values = userValues(parcel);
     if (parcel.id == 0) {
         values.emplace_back(parcel.id_info);
@@ -228,22 +228,22 @@ ParcelSaveResult save_dz_pn(db::Database& db, const Parcel& parcel)
         result.id = parcel.id;
     }
     result.changed = true;
-    result.recalc = recalc_dz(db, result.id);
-    tx.commit();
+    work.parcel(result.id);
+    result.recalc = work.commit();
     return result;
 }
 
 void delete_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idParcel)
 {
-    db::Transaction tx(db);
+    Recalculation work(db);
     deleteParcelRows(db, idParcel);
-    recalc_saldo_all(db, idInfo, idYear);
-    tx.commit();
+    work.allBalances(idInfo, idYear);
+    work.commit();
 }
 
 int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
 {
-    db::Transaction tx(db);
+    Recalculation work(db);
     int deleted = 0;
     try {
         for (std::int64_t id : parcelIds(db, idInfo, idYear)) {
@@ -253,8 +253,8 @@ int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
     } catch (const Error&) {
         // A failing statement ends the walk; what was deleted stays deleted and the balances follow.
     }
-    recalc_saldo_all(db, idInfo, idYear);
-    tx.commit();
+    work.allBalances(idInfo, idYear);
+    work.commit();
     return deleted;
 }
 

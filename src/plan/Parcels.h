@@ -6,7 +6,7 @@
 // message where a rule refuses.
 
 #include "db/Database.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 
 #include <cstdint>
 #include <optional>
@@ -101,13 +101,13 @@ struct ParcelSaveResult {
 
 // save_dz_pn: refuses a fertilized area larger than the parcel area (Error Rule with
 // kAreaTooLargeMessage; nothing stored); does nothing when the row is unchanged; otherwise stores
-// the row (inserting a new one) and runs recalc_dz for it. One transaction.
+// the row (inserting a new one) and recalculates it. One transaction.
 ParcelSaveResult save_dz_pn(db::Database& db, const Parcel& parcel);
 
-// delete_dz_pn: the parcel, its mineral doses, its natural doses; then recalc_saldo_all.
+// delete_dz_pn: the parcel, its mineral doses, its natural doses; then every balance of the farm.
 void delete_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idParcel);
 
-// delete_all_dz_pn: every parcel of the farm and year with its doses; then recalc_saldo_all.
+// delete_all_dz_pn: every parcel of the farm and year with its doses; then every balance of the farm.
 // Returns the number of parcels deleted.
 int delete_all_dz_pn(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
 

@@ -12,7 +12,7 @@ using detail::decimal2Of;
 using detail::literal;
 using detail::plainOf;
 
-// ---- recalc_dz_pn -------------------------------------------------------------------------------
+// ---- requirements (recalc_dz_pn) -------------------------------------------------------------------------------
 
 // Nitrogen need, maximum dose and supply of parcel ?1. The inner columns take a missing value as 0;
 // the need Col_N_ha works on the raw values.
@@ -200,7 +200,7 @@ void recommendation(db::Database& db, std::int64_t idParcel, const std::string& 
     detail::exec(db, updateSql, {literal(plainOf(rows.front().at(size_t{0}))), idParcel});
 }
 
-// ---- update_N_pn --------------------------------------------------------------------------------
+// ---- dose nitrogen (update_N_pn) --------------------------------------------------------------------------------
 
 // Nitrogen of the parcel's natural doses; %s: the group condition.
 std::string naturalNitrogenSql(const char* groupCondition)
@@ -244,7 +244,7 @@ const char* const kNaturalAvailable =
     "t_p.id_year \n"
     "where t_pn.id_plan_nawozovy = ?1) t";
 
-// ---- calc_h_el_rn -------------------------------------------------------------------------------
+// ---- element shares (calc_h_el_rn) -------------------------------------------------------------------------------
 
 struct ElementExpressions {
     const char* mineral;
@@ -311,29 +311,9 @@ const std::array<std::string, 4>& elementStatements()
     return statements;
 }
 
-std::string parcelMarking(db::Database& db, std::int64_t idParcel)
-{
-    try {
-        auto row = db.queryRow("select rol_dz from t_plan_nawozovy where id = ?1", {idParcel});
-        return row ? row->text("rol_dz") : std::string();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-template <typename Step>
-void runStep(db::Database& db, std::int64_t idParcel, const char* name, RecalcReport& report, Step&& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        report.problems.push_back({idParcel, parcelMarking(db, idParcel), name, e.what(), false});
-    }
-}
-
 } // namespace
 
-void recalc_dz_pn(db::Database& db, std::int64_t idParcel)
+void computeRequirements(db::Database& db, std::int64_t idParcel)
 {
     if (detail::query(db, "select id from t_plan_nawozovy where id = ?1", {idParcel}).empty())
         return;
@@ -365,7 +345,7 @@ void recalc_dz_pn(db::Database& db, std::int64_t idParcel)
                    NeedCrop | NeedYield | NeedArea);
 }
 
-void update_N_pn(db::Database& db, std::int64_t idParcel)
+void computeDoseNitrogen(db::Database& db, std::int64_t idParcel)
 {
     static const std::string solidSql = naturalNitrogenSql(" and not t_n.id_group_ob_przed in (4,5)");
     static const std::string liquidSql = naturalNitrogenSql(" and t_n.id_group_ob_przed in (4,5)");
@@ -427,10 +407,10 @@ void update_N_pn(db::Database& db, std::int64_t idParcel)
             {literal(db::formatDecimal2(coverage)), idParcel});
 }
 
-std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParcel)
+std::optional<std::string> computeElementShares(db::Database& db, std::int64_t idParcel)
 {
     std::array<std::string, 4> results{"0.00", "0.00", "0.00", "0.00"};
-    std::optional<LoggedFailure> failure;
+    std::optional<std::string> failure;
     try {
         for (size_t i = 0; i < kElements.size(); ++i) {
             const db::Rows rows = detail::query(db, elementStatements()[i], {idParcel});
@@ -441,9 +421,9 @@ std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParce
             results[i] = db::formatDecimal2(p != 0 ? s / p * 100 : s * 100);
         }
     } catch (const Error& e) {
-        failure = LoggedFailure{"Error", e.what()};
-    } catch (const std::exception& e) {
-        failure = LoggedFailure{"exception", e.what()};
+        if (e.kind() != Error::Kind::Rule)
+            throw;
+        failure = e.what();
     }
     detail::exec(db, "UPDATE t_plan_nawozovy SET  rn_p_K2O = CAST(?1 AS REAL), rn_p_Mg = CAST(?2 AS REAL), rn_p_P2O5 = "
             "CAST(?3 AS REAL), rn_p_CaO = CAST(?4 AS REAL) WHERE id = ?5",
@@ -451,7 +431,7 @@ std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParce
     return failure;
 }
 
-void update_h_el_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
+void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural)
 {
     switch (idNatural) {
     case 20001: case 20002: case 20003: case 20004: case 20005: case 2200:
@@ -467,60 +447,6 @@ void update_h_el_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, 
             "AS REAL), col_CaO = CAST(?4 AS REAL) WHERE id =?5 and id_info =?6 and id_year =?7",
             {literal(decimal2Of(row->at("K2O"))), literal(decimal2Of(row->at("MgO"))),
              literal(decimal2Of(row->at("P"))), literal(decimal2Of(row->at("Ca"))), idNatural, idInfo, idYear});
-}
-
-std::string RecalcReport::text() const
-{
-    std::string out;
-    for (const RecalcProblem& p : problems) {
-        out += "Działka " + p.rolDz + " (id " + std::to_string(p.idParcel) + "): " + p.message + "\n";
-    }
-    return out;
-}
-
-RecalcReport recalc_dz(db::Database& db, std::int64_t idParcel)
-{
-    RecalcReport report;
-    report.parcels = 1;
-    runStep(db, idParcel, "recalc_dz_pn", report, [&] { recalc_dz_pn(db, idParcel); });
-    runStep(db, idParcel, "calc_h_el_rn", report, [&] {
-        if (auto failure = calc_h_el_rn(db, idParcel))
-            report.problems.push_back(
-                {idParcel, parcelMarking(db, idParcel), "calc_h_el_rn", failure->message, true});
-    });
-    runStep(db, idParcel, "update_N_pn", report, [&] { update_N_pn(db, idParcel); });
-    return report;
-}
-
-void recalcParcelSteps(db::Database& db, std::int64_t idParcel, RecalcReport& report)
-{
-    ++report.parcels;
-    runStep(db, idParcel, "calc_h_el_rn", report, [&] {
-        if (auto failure = calc_h_el_rn(db, idParcel))
-            report.problems.push_back(
-                {idParcel, parcelMarking(db, idParcel), "calc_h_el_rn", failure->message, true});
-    });
-    runStep(db, idParcel, "recalc_dz_pn", report, [&] { recalc_dz_pn(db, idParcel); });
-    runStep(db, idParcel, "update_N_pn", report, [&] { update_N_pn(db, idParcel); });
-}
-
-std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    std::vector<std::int64_t> ids;
-    for (const db::Row& row :
-         detail::query(db, "select id from t_plan_nawozovy where id_info = ?1 and id_year = ?2 order by id", {idInfo, idYear}))
-        ids.push_back(row.integer("id"));
-    return ids;
-}
-
-RecalcReport recalc_all_rn(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
-{
-    RecalcReport report;
-    db::Transaction tx(db);
-    for (std::int64_t id : parcelIds(db, idInfo, idYear))
-        recalcParcelSteps(db, id, report);
-    tx.commit();
-    return report;
 }
 
 } // namespace azotrix::plan

@@ -4,7 +4,7 @@
 // shares of its doses. All arithmetic happens in SQLite statements over the catalogue tables and the
 // farm's fertilizer lists; the results are written back into the parcel row.
 //
-// None of these functions opens a transaction; commands wrap them in one db::Transaction.
+// None of these functions opens a transaction; commands run them through a plan::Recalculation.
 
 #include "db/Database.h"
 
@@ -15,73 +15,32 @@
 
 namespace azotrix::plan {
 
-// recalc_dz_pn: Field_1 ... Field_7 (skipped, keeping the old values, when the need or the maximum
-// dose cannot be computed), CaO_t, MgO_t, P2O5_t, K2O_t and N_bilans of parcel `idParcel`.
-// Does nothing when the parcel does not exist. When one of the recommendation statements yields no
-// value (a missing crop, yield, soil category, content or pH class, or a fertilized area of 0), the
-// stored value stays as it was, the following steps are not run and Error (Rule) names the inputs
-// that are missing. Values already written keep their new values.
-void recalc_dz_pn(db::Database& db, std::int64_t idParcel);
+// Requirements (recalc_dz_pn): Field_1 ... Field_7 (skipped, keeping the old values, when the need
+// or the maximum dose cannot be computed), CaO_t, MgO_t, P2O5_t, K2O_t and N_bilans of parcel
+// `idParcel`. Does nothing when the parcel does not exist. When one of the recommendation
+// statements yields no value (a missing crop, yield, soil category, content or pH class, or a
+// fertilized area of 0), the stored value stays as it was, the following statements are not run and
+// Error (Rule) names the inputs that are missing. Values already written keep their new values.
+void computeRequirements(db::Database& db, std::int64_t idParcel);
 
-// update_N_pn: nitrogen of the parcel's doses (Daw_nn_N_st, Daw_nn_N_pl, Daw_nn_N_all, N_nm_rosl,
-// Daw_nm_N_all, N_nn_s_rosl, N_nn_p_rosl), Field_5 as their plant-available sum and the coverage
-// Field_8 against Field_6 (or Field_3 when Field_6 is not above 0). Doses count only while the
-// parcel's year is its farm's selected economic year. When Field_6 is not above 0 and Field_3 is 0
-// or empty, Field_8 keeps its value and Error (Rule) says what is missing; the other columns are
-// written.
-void update_N_pn(db::Database& db, std::int64_t idParcel);
+// Dose nitrogen (update_N_pn): nitrogen of the parcel's doses (Daw_nn_N_st, Daw_nn_N_pl,
+// Daw_nn_N_all, N_nm_rosl, Daw_nm_N_all, N_nn_s_rosl, N_nn_p_rosl), Field_5 as their
+// plant-available sum and the coverage Field_8 against Field_6 (or Field_3 when Field_6 is not above
+// 0). Doses count only while the parcel's year is its farm's selected economic year. When Field_6 is
+// not above 0 and Field_3 is 0 or empty, Field_8 keeps its value and Error (Rule) says what is
+// missing; the other columns are written.
+void computeDoseNitrogen(db::Database& db, std::int64_t idParcel);
 
-// A failure that calc_h_el_rn only logs: the text for the log is
-// app::failureLogText(className, message).
-struct LoggedFailure {
-    std::string className;
-    std::string message;
-};
+// Element shares (calc_h_el_rn): rn_p_P2O5, rn_p_K2O, rn_p_Mg, rn_p_CaO of parcel `idParcel`: the
+// available nutrient of all its doses as a percentage of the recommendation (S x 100 when the
+// recommendation is 0; 0 without doses). A business failure of an element statement stops the
+// element statements (the rest count 0) and its message is returned; the shares are written anyway.
+std::optional<std::string> computeElementShares(db::Database& db, std::int64_t idParcel);
 
-// calc_h_el_rn: rn_p_P2O5, rn_p_K2O, rn_p_Mg, rn_p_CaO of parcel `idParcel`: the available nutrient
-// of all its doses as a percentage of the recommendation (S x 100 when the recommendation is 0; 0
-// without doses). An error of an element statement stops the element statements (the rest count 0)
-// and is returned for the log; only the final UPDATE throws.
-std::optional<LoggedFailure> calc_h_el_rn(db::Database& db, std::int64_t idParcel);
-
-// update_h_el_nn: copies P, K2O, MgO and Ca of catalogue row `idNatural` of t_list_natural_sprav
-// (rounded to two decimals) into col_P2O5, col_K2O, col_Mg, col_CaO of the farm's natural
-// fertilizer with that kind code. Does nothing for a code missing from the catalogue and for the
-// mixed fertilizers 20001 ... 20005 and 2200.
-void update_h_el_nn(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural);
-
-// One problem met while recalculating: which parcel, which step, the message.
-struct RecalcProblem {
-    std::int64_t idParcel = 0;
-    std::string rolDz;     // parcel marking, for messages
-    std::string step;      // "recalc_dz_pn", "update_N_pn", "calc_h_el_rn"
-    std::string message;
-    bool onlyLogged = false; // true for calc_h_el_rn's element failures (go to the log)
-};
-
-struct RecalcReport {
-    int parcels = 0;                  // parcels walked
-    std::vector<RecalcProblem> problems;
-    bool ok() const { return problems.empty(); }
-    // One line per problem: "Działka <rol_dz> (id N): <message>".
-    std::string text() const;
-};
-
-// recalc_dz: the parcel recalculation after a change of the parcel or of its doses:
-// recalc_dz_pn, calc_h_el_rn, update_N_pn. An error of one step is reported and the next steps
-// still run (update_N_pn needs only Field_3 and Field_6, which recalc_dz_pn writes first), so the
-// dose nitrogen is never left stale because of a missing soil class.
-RecalcReport recalc_dz(db::Database& db, std::int64_t idParcel);
-
-// Per parcel calc_h_el_rn, recalc_dz_pn, update_N_pn, the error of any single step reported and
-// skipped. No transaction of its own.
-void recalcParcelSteps(db::Database& db, std::int64_t idParcel, RecalcReport& report);
-
-// Ids of the parcels of a farm and year in the default order (by id).
-std::vector<std::int64_t> parcelIds(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
-
-// recalc_all_rn ("Przelicz wszystkie działki", also the CLI recalc-plan): recalcParcelSteps for
-// every parcel of the farm and year, in one transaction.
-RecalcReport recalc_all_rn(db::Database& db, std::int64_t idInfo, std::int64_t idYear);
+// Natural-fertilizer contents (update_h_el_nn): copies P, K2O, MgO and Ca of catalogue row
+// `idNatural` of t_list_natural_sprav (rounded to two decimals) into col_P2O5, col_K2O, col_Mg,
+// col_CaO of the farm's natural fertilizer with that kind code. Does nothing for a code missing from
+// the catalogue and for the mixed fertilizers 20001 ... 20005 and 2200.
+void copyNaturalContents(db::Database& db, std::int64_t idInfo, std::int64_t idYear, std::int64_t idNatural);
 
 } // namespace azotrix::plan

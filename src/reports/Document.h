@@ -33,8 +33,10 @@ struct PlacedObject {
     const TextObject* object = nullptr;
     double x = 0, y = 0, w = 0, h = 0;   // mm from the page's top-left corner
     std::vector<Run> runs;
-    bool highlighted = false;
-    double fontScale = 1.0;              // < 1 when unwrapped text is shrunk to fit its width
+    bool highlighted = false;            // drawn bold: red, or green when `accented`
+    bool accented = false;
+    double fontScale = 1.0;              // < 1 when text is shrunk to fit its box
+    bool wrap = true;                    // the object's wrap, or true when unwrapped text is too wide even shrunk
 };
 
 struct Page {
@@ -76,9 +78,42 @@ void renderPage(QPainter& painter, const Page& page);
 // A page as an image at `dpi` (preview, screenshots).
 QImage renderPageImage(const Page& page, double dpi);
 
-// Writes the pages as one PDF (version 1.7 header, fonts embedded, no restrictions). Overwrites the file.
-// Throws azotrix::Error (Io) when the file cannot be written.
+// A PDF file being written (version 1.7 header, fonts embedded, no restrictions). Pages are drawn
+// straight into a temporary file beside the target as documents are added, so a merged file never
+// holds a second copy of its pages in memory; finish() renames the temporary file over the target.
+// A failed or abandoned export removes the temporary file and leaves an existing target untouched.
+// The database file (see protectFromExport) is refused as a target. Errors throw azotrix::Error
+// (Io) with the file name and the reason in Polish.
+class PdfFile {
+public:
+    PdfFile(const std::string& path, const std::string& title);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Draws the document's pages after those added before (each report keeps its own page numbers;
+    // every template names its report in the page footer).
+    void add(const Document& document);
+    void finish();
+    int pageCount() const { return m_pages; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::string m_path;
+    int m_pages = 0;
+};
+
+// Writes the pages as one PDF file; see PdfFile.
 void writePdf(const Document& document, const std::string& path);
+
+// Files an export must never overwrite: the open database (its -wal, -shm and -journal files too).
+void protectFromExport(const std::string& path);
+// Throws Error Rule when `target` is a protected file.
+void checkExportTarget(const std::string& target);
+
+// A Polish description of a system error number ("brak miejsca na dysku", ...).
+std::string systemErrorText(int error);
 
 // Formats a value as a template format does: "#0.#0" two decimals, "%2.1f" one decimal,
 // "#0.0", "0.000", "#,##0.00" (thousands in groups), "%" suffix; empty format: numbers plainly.

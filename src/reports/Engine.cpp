@@ -4,16 +4,14 @@
 #include "db/Numbers.h"
 #include "reports/Fonts.h"
 
-#include <QBuffer>
 #include <QDate>
-#include <QFile>
 #include <QFont>
 #include <QLocale>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,6 +23,7 @@ constexpr double kDotsPerMm = kDotsPerInch / 25.4;
 constexpr double kVerticalPadding = 0.3; // mm above and below text
 constexpr char kTotalPagesMark = '\x01';
 const Rgb kHighlight{255, 99, 71};
+const Rgb kAccent{43, 110, 21};
 
 double dots(double mm) { return mm * kDotsPerMm; }
 
@@ -294,10 +293,10 @@ Prepared prepareText(const TextObject& o, const std::vector<Run>& runs, bool hig
 }
 
 // Lays the text out in `width` dots; returns its height in dots.
-double layoutText(QTextLayout& layout, const TextObject& o, double width)
+double layoutText(QTextLayout& layout, const TextObject& o, double width, bool wrap)
 {
     QTextOption option;
-    option.setWrapMode(o.wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     Qt::Alignment align = Qt::AlignLeft;
     if (o.align == HAlign::Center)
         align = Qt::AlignHCenter;
@@ -335,7 +334,7 @@ const QImage& measuringDevice()
 }
 
 // Height in mm the object's text needs at its width (or, rotated, the width it needs).
-double neededHeight(const TextObject& o, const std::vector<Run>& runs, bool highlighted, double scale)
+double neededHeight(const TextObject& o, const std::vector<Run>& runs, bool highlighted, double scale, bool wrap)
 {
     if (runs.empty())
         return 0;
@@ -343,12 +342,71 @@ double neededHeight(const TextObject& o, const std::vector<Run>& runs, bool high
     const Prepared p = prepareText(o, runs, highlighted, 0, &device, scale);
     QTextLayout layout(p.text, fontFor(o, highlighted, false, &device, scale), const_cast<QImage*>(&device));
     layout.setFormats(p.formats);
-    const double height = layoutText(layout, o, dots(o.w - 2 * o.padding));
+    const double width = o.rotation == 90 ? o.h : o.w;
+    const double height = layoutText(layout, o, dots(width - 2 * o.padding), wrap);
     return height / kDotsPerMm + 2 * kVerticalPadding;
 }
 
+// The number of characters (UTF-16 units of the laid-out text) of the lines that fit in `heightMm`;
+// at least one line's worth, so a split always makes progress.
+int charactersFitting(const TextObject& o, const std::vector<Run>& runs, bool highlighted, double scale,
+                      double heightMm)
+{
+    const QImage& device = measuringDevice();
+    const Prepared p = prepareText(o, runs, highlighted, 0, &device, scale);
+    QTextLayout layout(p.text, fontFor(o, highlighted, false, &device, scale), const_cast<QImage*>(&device));
+    layout.setFormats(p.formats);
+    layoutText(layout, o, dots(o.w - 2 * o.padding), true);
+    const double limit = dots(heightMm - 2 * kVerticalPadding);
+    int characters = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i > 0 && line.y() + line.height() > limit)
+            break;
+        characters = line.textStart() + line.textLength();
+    }
+    return characters;
+}
+
+// Splits runs after `characters` UTF-16 units of their joined text (a "\n" run counts one).
+std::pair<std::vector<Run>, std::vector<Run>> splitRuns(const std::vector<Run>& runs, int characters)
+{
+    std::pair<std::vector<Run>, std::vector<Run>> parts;
+    int left = characters;
+    for (const auto& run : runs) {
+        const QString text = run.text == "\n" ? QString(QChar::LineSeparator) : QString::fromStdString(run.text);
+        if (left >= text.size()) {
+            parts.first.push_back(run);
+            left -= static_cast<int>(text.size());
+            continue;
+        }
+        if (left > 0 && run.text != "\n") {
+            Run head = run, tail = run;
+            head.text = text.left(left).toStdString();
+            tail.text = text.mid(left).trimmed().toStdString();
+            parts.first.push_back(head);
+            if (!tail.text.empty())
+                parts.second.push_back(tail);
+        } else if (!parts.second.empty() || run.text != "\n") {
+            parts.second.push_back(run);
+        }
+        left = 0;
+    }
+    return parts;
+}
+
+// Smallest factor a text may be shrunk by to fit: 80 % of its size, never below 6 pt.
+constexpr double kMinFontPt = 6.0;
+double smallestScale(const TextObject& o)
+{
+    if (o.size <= kMinFontPt)
+        return 1.0;
+    return std::max(0.8, kMinFontPt / o.size);
+}
+
 // Unwrapped text wider than its object is drawn smaller rather than cut off: numbers must never be
-// truncated. Returns the factor for the font size (1 when it fits, at least 0.5).
+// truncated. Returns the factor for the font size that makes it fit (1 when it fits; may be below
+// smallestScale, in which case the caller wraps the text instead).
 double fitScale(const TextObject& o, const std::vector<Run>& runs, bool highlighted)
 {
     if (o.wrap || runs.empty() || o.rotation != 0)
@@ -371,7 +429,7 @@ double fitScale(const TextObject& o, const std::vector<Run>& runs, bool highligh
     const double available = dots(o.w - 2 * o.padding);
     if (width <= available || width <= 0)
         return 1.0;
-    return std::max(0.5, available / width * 0.98);
+    return available / width * 0.98;
 }
 
 // ---- layout -----------------------------------------------------------------------------------
@@ -397,12 +455,12 @@ public:
 
     Document run()
     {
-        const db::Row* first = m_data.rows.empty() ? nullptr : &m_data.rows.front();
+        const db::Row* first = headerRow();
         const Scope all{0, m_data.rows.size()};
-        startPage(first);
+        startPage();
         for (const Band* b : m_t.bandsOf(BandKind::Title))
             placeIfVisible(*b, first, all);
-        placeColumnHeaders(first);
+        placeColumnHeaders();
 
         const auto headers = m_t.bandsOf(BandKind::GroupHeader);
         const auto footers = m_t.bandsOf(BandKind::GroupFooter);
@@ -427,24 +485,22 @@ public:
                     ++end;
             }
             const Scope group{i, end};
-            for (const Band* b : headers) {
-                double reserve = 0;
-                if (b->keepWithNext)
-                    for (const Band* d : dataBands)
-                        if (visible(*d, &m_data.rows[i], group))
-                            reserve += build(*d, &m_data.rows[i], group).height;
-                placeIfVisible(*b, &m_data.rows[i], group, reserve);
-            }
+            const db::Row* groupRow = &m_data.rows[i];
+            for (auto& [band, inst] : keepGroupStartTogether(headers, dataBands, group))
+                place(*band, groupRow, group, std::move(inst));
+            m_openGroup = group;
+            m_groupOpen = !key.empty();
             for (size_t r = i; r < end; ++r)
                 for (const Band* d : dataBands)
                     placeIfVisible(*d, &m_data.rows[r], group);
+            m_groupOpen = false;
             for (const Band* b : footers)
                 placeIfVisible(*b, &m_data.rows[end - 1], group);
             i = end;
         }
         for (const Band* b : m_t.bandsOf(BandKind::Summary))
             placeIfVisible(*b, first, all);
-        finishPage(first);
+        finishPage();
 
         const int total = static_cast<int>(m_doc.pages.size());
         for (auto& page : m_doc.pages)
@@ -453,6 +509,10 @@ public:
     }
 
 private:
+    // Page bands and column captions show the report's own header data: the first row, whatever row
+    // happens to stand under a page break (a dose line carries no farm).
+    const db::Row* headerRow() const { return m_data.rows.empty() ? nullptr : &m_data.rows.front(); }
+
     int columnIndex(const std::string& name)
     {
         auto it = m_columns.find(lower(name));
@@ -473,6 +533,32 @@ private:
         return condition(c, b.visible);
     }
 
+    // Sizes one object to its text: unwrapped text is shrunk (not below smallestScale) and wrapped when
+    // still too wide; text taller than its box is shrunk to at most 80 % and then the box grows. Text
+    // is never cut off.
+    void fit(PlacedObject& placed)
+    {
+        const TextObject& o = *placed.object;
+        placed.wrap = o.wrap;
+        if (placed.runs.empty())
+            return;
+        const double floor = smallestScale(o);
+        if (!o.wrap && o.rotation == 0) {
+            const double scale = fitScale(o, placed.runs, placed.highlighted);
+            placed.fontScale = std::max(scale, floor);
+            placed.wrap = scale < floor;
+        }
+        double need = neededHeight(o, placed.runs, placed.highlighted, placed.fontScale, placed.wrap);
+        const double room = o.rotation == 90 ? placed.w : placed.h;
+        if (!o.grow || o.rotation == 90)
+            for (double scale = placed.fontScale - 0.05; need > room + 1e-6 && scale >= floor - 1e-9; scale -= 0.05) {
+                placed.fontScale = scale;
+                need = neededHeight(o, placed.runs, placed.highlighted, scale, placed.wrap);
+            }
+        if (o.rotation == 0 && need > placed.h)
+            placed.h = need;
+    }
+
     Instance build(const Band& b, const db::Row* row, Scope scope)
     {
         Context c = context(row, scope);
@@ -489,20 +575,102 @@ private:
             placed.h = o.h;
             placed.runs = resolve(c, o);
             placed.highlighted = !o.highlight.empty() && condition(c, o.highlight);
-            placed.fontScale = fitScale(o, placed.runs, placed.highlighted);
-            if (o.grow && o.rotation == 0) {
-                const double need = neededHeight(o, placed.runs, placed.highlighted, placed.fontScale);
-                placed.h = std::max(placed.h, need);
-                inst.height = std::max(inst.height, o.y + placed.h);
-            }
+            if (!placed.highlighted && !o.accent.empty() && condition(c, o.accent))
+                placed.highlighted = placed.accented = true;
+            fit(placed);
             inst.objects.push_back(std::move(placed));
         }
-        // Stretched objects (table cells) grow by as much as the band grew, so a row's frames line up.
-        const double growth = inst.height - b.height;
-        for (auto& placed : inst.objects)
-            if (placed.object->stretch)
-                placed.h = std::max(placed.h, placed.object->h + growth);
+        settle(inst, b.height);
         return inst;
+    }
+
+    // Objects below a grown object move down by its growth (chained in order of position); the band
+    // grows by the largest push; stretched objects (table cells) take the band's extra height so the
+    // frames of a row line up.
+    static void settle(Instance& inst, double bandHeight)
+    {
+        std::vector<size_t> order(inst.objects.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return inst.objects[a].object->y < inst.objects[b].object->y; });
+        std::vector<double> push(inst.objects.size(), 0.0);
+        double bandGrowth = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const PlacedObject& current = inst.objects[order[k]];
+            double shift = 0;
+            for (size_t j = 0; j < k; ++j) {
+                const PlacedObject& above = inst.objects[order[j]];
+                const TextObject& ao = *above.object;
+                if (ao.y + ao.h <= current.object->y + 0.01)
+                    shift = std::max(shift, push[order[j]] + (above.h - ao.h));
+            }
+            push[order[k]] = shift;
+            bandGrowth = std::max(bandGrowth, shift + (current.h - current.object->h));
+        }
+        inst.height = bandHeight + bandGrowth;
+        for (size_t k = 0; k < inst.objects.size(); ++k)
+            inst.objects[k].y += push[k];
+        // A stretched object reaches down to the lowest bottom of the objects beside it (those whose
+        // original spans overlap its own), so the frames of a row line up.
+        for (auto& placed : inst.objects) {
+            if (!placed.object->stretch)
+                continue;
+            const TextObject& o = *placed.object;
+            double bottom = placed.y + placed.h;
+            for (const auto& other : inst.objects) {
+                const TextObject& n = *other.object;
+                if (n.y < o.y + o.h - 0.01 && o.y < n.y + n.h - 0.01)
+                    bottom = std::max(bottom, other.y + other.h);
+            }
+            placed.h = bottom - placed.y;
+        }
+        for (const auto& placed : inst.objects)
+            inst.height = std::max(inst.height, placed.y + placed.h);
+    }
+
+    // Cuts an instance taller than `room` mm: objects reaching below are split between lines; returns
+    // the rest, to go on the next page. The head keeps exactly `room` of height.
+    Instance split(Instance& head, double room)
+    {
+        Instance rest;
+        double restHeight = 0;
+        for (auto& placed : head.objects) {
+            PlacedObject tail = placed;
+            tail.y = 0;
+            tail.runs.clear();
+            if (placed.y + placed.h > room + 1e-6 && !placed.runs.empty() && placed.object->rotation == 0
+                && placed.y < room) {
+                const int fitting = charactersFitting(*placed.object, placed.runs, placed.highlighted,
+                                                      placed.fontScale, room - placed.y);
+                auto [first, second] = splitRuns(placed.runs, fitting);
+                placed.runs = std::move(first);
+                tail.runs = std::move(second);
+                tail.wrap = true;
+                tail.h = neededHeight(*placed.object, tail.runs, tail.highlighted, tail.fontScale, true);
+            } else if (placed.y >= room) {
+                tail = placed;
+                tail.y = placed.y - room;
+                placed.runs.clear();
+            } else {
+                tail.h = 0;
+            }
+            restHeight = std::max(restHeight, tail.y + tail.h);
+            placed.h = std::max(0.0, std::min(placed.h, room - placed.y));
+            rest.objects.push_back(std::move(tail));
+        }
+        head.objects.erase(std::remove_if(head.objects.begin(), head.objects.end(),
+                                          [](const PlacedObject& p) { return p.h <= 0; }),
+                           head.objects.end());
+        head.height = room;
+        rest.height = std::max(restHeight, 1.0);
+        for (auto& placed : rest.objects)
+            if (placed.object->stretch || placed.h > 0)
+                placed.h = std::max(placed.h, rest.height - placed.y);
+        rest.objects.erase(std::remove_if(rest.objects.begin(), rest.objects.end(),
+                                          [](const PlacedObject& p) { return p.h <= 0; }),
+                           rest.objects.end());
+        return rest;
     }
 
     void commit(Instance& inst, double y)
@@ -515,69 +683,135 @@ private:
         }
     }
 
-    double pageFooterHeight(const db::Row* row)
+    double pageFooterHeight()
     {
         double h = 0;
         const Scope all{0, m_data.rows.size()};
         for (const Band* b : m_t.bandsOf(BandKind::PageFooter))
-            if (visible(*b, row, all))
-                h += b->height;
+            if (visible(*b, headerRow(), all))
+                h += build(*b, headerRow(), all).height;
         return h;
     }
 
-    void startPage(const db::Row* row)
+    void startPage()
     {
         Page page;
         page.landscape = m_t.landscape;
         page.number = static_cast<int>(m_doc.pages.size()) + 1;
         m_doc.pages.push_back(std::move(page));
         m_y = m_t.marginTop;
-        m_limit = m_t.pageHeight() - m_t.marginBottom - pageFooterHeight(row);
+        m_limit = m_t.pageHeight() - m_t.marginBottom - pageFooterHeight();
         const Scope all{0, m_data.rows.size()};
         for (const Band* b : m_t.bandsOf(BandKind::PageHeader))
-            if (visible(*b, row, all)) {
-                Instance inst = build(*b, row, all);
+            if (visible(*b, headerRow(), all)) {
+                Instance inst = build(*b, headerRow(), all);
                 commit(inst, m_y);
                 m_y += inst.height;
             }
     }
 
-    void finishPage(const db::Row* row)
+    void finishPage()
     {
         const Scope all{0, m_data.rows.size()};
         double y = m_limit;
         for (const Band* b : m_t.bandsOf(BandKind::PageFooter))
-            if (visible(*b, row, all)) {
-                Instance inst = build(*b, row, all);
+            if (visible(*b, headerRow(), all)) {
+                Instance inst = build(*b, headerRow(), all);
                 commit(inst, y);
                 y += inst.height;
             }
     }
 
-    void placeColumnHeaders(const db::Row* row)
+    void placeColumnHeaders()
     {
         const Scope all{0, m_data.rows.size()};
         for (const Band* b : m_t.bandsOf(BandKind::ColumnHeader))
-            if (visible(*b, row, all)) {
-                Instance inst = build(*b, row, all);
+            if (visible(*b, headerRow(), all)) {
+                Instance inst = build(*b, headerRow(), all);
                 commit(inst, m_y);
                 m_y += inst.height;
             }
     }
 
-    void placeIfVisible(const Band& b, const db::Row* row, Scope scope, double reserve = 0)
+    void newPage()
+    {
+        finishPage();
+        startPage();
+        placeColumnHeaders();
+        m_bodyOnPage = false;
+        if (!m_groupOpen)
+            return;
+        // The group goes on from the page before: its continuation mark first.
+        const db::Row* groupRow = &m_data.rows[m_openGroup.begin];
+        for (const Band* b : m_t.bandsOf(BandKind::GroupContinued))
+            if (visible(*b, groupRow, m_openGroup)) {
+                Instance inst = build(*b, groupRow, m_openGroup);
+                commit(inst, m_y);
+                m_y += inst.height;
+            }
+    }
+
+    // A group's headers stay on the page of its first visible data row (a parcel row with its dose
+    // caption and first dose): when they do not fit together, the group starts on a new page. Returns
+    // the group's visible headers, built for the page they go on.
+    std::vector<std::pair<const Band*, Instance>> keepGroupStartTogether(const std::vector<const Band*>& headers,
+                                                                         const std::vector<const Band*>& dataBands,
+                                                                         Scope group)
+    {
+        const db::Row* row = &m_data.rows[group.begin];
+        std::vector<std::pair<const Band*, Instance>> built;
+        double need = 0;
+        for (const Band* b : headers)
+            if (visible(*b, row, group)) {
+                built.emplace_back(b, build(*b, row, group));
+                need += built.back().second.height;
+            }
+        if (!m_bodyOnPage || need > m_limit - m_y + 1e-6) {
+            if (m_bodyOnPage)
+                newPage();
+            else
+                return built;
+        } else {
+            for (size_t r = group.begin; r < group.end; ++r) {
+                double rowHeight = 0;
+                for (const Band* d : dataBands)
+                    if (visible(*d, &m_data.rows[r], group))
+                        rowHeight += build(*d, &m_data.rows[r], group).height;
+                if (rowHeight > 0) {
+                    need += rowHeight;
+                    break;
+                }
+            }
+            if (need <= m_limit - m_y + 1e-6)
+                return built;
+            newPage();
+        }
+        for (auto& [band, inst] : built) // [Page] changed
+            inst = build(*band, row, group);
+        return built;
+    }
+
+    void placeIfVisible(const Band& b, const db::Row* row, Scope scope)
     {
         if (!visible(b, row, scope))
             return;
-        Instance inst = build(b, row, scope);
-        const double available = m_limit - m_y;
+        place(b, row, scope, build(b, row, scope));
+    }
+
+    void place(const Band& b, const db::Row* row, Scope scope, Instance inst)
+    {
         // A band that does not fit goes to the next page, unless the page holds nothing of the body yet.
-        if (inst.height + reserve > available + 1e-6 && m_bodyOnPage) {
-            finishPage(row);
-            startPage(row);
-            placeColumnHeaders(row);
-            m_bodyOnPage = false;
+        if (inst.height > m_limit - m_y + 1e-6 && m_bodyOnPage) {
+            newPage();
             inst = build(b, row, scope); // [Page] changed
+        }
+        // Taller than a whole page: split between lines, page after page.
+        for (int guard = 0; inst.height > m_limit - m_y + 1e-6 && guard < 1000; ++guard) {
+            Instance rest = split(inst, m_limit - m_y);
+            commit(inst, m_y);
+            m_bodyOnPage = true;
+            newPage();
+            inst = std::move(rest);
         }
         commit(inst, m_y);
         m_y += inst.height;
@@ -594,6 +828,8 @@ private:
     double m_y = 0;
     double m_limit = 0;
     bool m_bodyOnPage = false;
+    Scope m_openGroup;          // the group whose data rows are being placed
+    bool m_groupOpen = false;
 };
 
 void drawObject(QPainter& painter, const Page& page, const PlacedObject& placed)
@@ -604,7 +840,7 @@ void drawObject(QPainter& painter, const Page& page, const PlacedObject& placed)
         painter.fillRect(rect, QColor(o.fill->r, o.fill->g, o.fill->b));
 
     if (!placed.runs.empty()) {
-        const Rgb colour = placed.highlighted ? kHighlight : o.color;
+        const Rgb colour = placed.accented ? kAccent : (placed.highlighted ? kHighlight : o.color);
         painter.setPen(QColor(colour.r, colour.g, colour.b));
         const QPaintDevice* device = painter.device();
         const Prepared p = prepareText(o, placed.runs, placed.highlighted, page.total, device, placed.fontScale);
@@ -614,7 +850,7 @@ void drawObject(QPainter& painter, const Page& page, const PlacedObject& placed)
         const double boxW = rotated ? rect.height() : rect.width();
         const double boxH = rotated ? rect.width() : rect.height();
         const double pad = dots(o.padding), vpad = dots(kVerticalPadding);
-        const double textH = layoutText(layout, o, boxW - 2 * pad);
+        const double textH = layoutText(layout, o, boxW - 2 * pad, placed.wrap);
         double top = vpad;
         if (o.valign == VAlign::Center)
             top = (boxH - textH) / 2;
@@ -728,41 +964,29 @@ QImage renderPageImage(const Page& page, double dpi)
     return image;
 }
 
-void writePdf(const Document& document, const std::string& path)
+namespace {
+
+constexpr int kMaxFormatDigits = 20;
+
+Error formatError(const std::string& format)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-        writer.setResolution(static_cast<int>(kDotsPerInch));
-        writer.setCreator(QStringLiteral("Azotrix"));
-        writer.setTitle(QString::fromStdString(document.title));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        const bool firstLandscape = !document.pages.empty() && document.pages.front().landscape;
-        writer.setPageOrientation(firstLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(Error::Kind::Io, "Nie można utworzyć pliku PDF: " + path);
-        for (size_t i = 0; i < document.pages.size(); ++i) {
-            const Page& page = document.pages[i];
-            if (i > 0) {
-                writer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-                writer.newPage();
-            }
-            renderPage(painter, page);
-        }
-        painter.end();
-    }
-    QByteArray bytes = buffer.data();
-    // Qt writes a 1.6 file; 1.7 is a superset, so the header alone is raised (same length, offsets hold).
-    if (bytes.startsWith("%PDF-1.6"))
-        bytes[7] = '7';
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Error(Error::Kind::Io, "Nie można zapisać pliku PDF: " + path);
+    return Error::rule("Format liczby \"" + format + "\" w szablonie raportu jest nieprawidłowy: szerokość i liczba "
+                       "miejsc po przecinku mogą wynosić najwyżej " + std::to_string(kMaxFormatDigits));
 }
+
+// The decimal number in format[begin, end) up to its first non-digit; refuses more than kMaxFormatDigits.
+int boundedNumber(const std::string& format, size_t begin, size_t end)
+{
+    int value = 0;
+    for (size_t k = begin; k < end && std::isdigit(static_cast<unsigned char>(format[k])); ++k) {
+        value = value * 10 + (format[k] - '0');
+        if (value > kMaxFormatDigits)
+            throw formatError(format);
+    }
+    return value;
+}
+
+} // namespace
 
 std::string formatValue(const db::Value& value, const std::string& format, char separator)
 {
@@ -784,10 +1008,11 @@ std::string formatValue(const db::Value& value, const std::string& format, char 
     bool grouping = false;
     std::string suffix;
     if (format.front() == '%') {
-        // printf style: %W.Pf
+        // printf style: %W.Pf, width and precision at most kMaxFormatDigits
         const auto dot = format.find('.');
+        boundedNumber(format, 1, dot == std::string::npos ? format.size() : dot);
         if (dot != std::string::npos)
-            decimals = std::atoi(format.c_str() + dot + 1);
+            decimals = boundedNumber(format, dot + 1, format.size());
         if (format.back() == '%' && format.size() > 1)
             suffix = "%";
     } else {
@@ -796,9 +1021,13 @@ std::string formatValue(const db::Value& value, const std::string& format, char 
         if (dot != std::string::npos)
             for (size_t k = dot + 1; k < format.size() && (format[k] == '0' || format[k] == '#'); ++k)
                 ++decimals;
+        if (decimals > kMaxFormatDigits)
+            throw formatError(format);
         if (format.back() == '%')
             suffix = "%";
     }
+    if (!std::isfinite(*number))
+        return *number > 0 ? "∞" : (*number < 0 ? "-∞" : "?");
     std::string text = db::formatFixed(*number, decimals, separator);
     if (text.front() == '-' && text.find_first_not_of("-0,.") == std::string::npos)
         text.erase(text.begin());

@@ -52,6 +52,43 @@ PrintFarm readPrintFarm(db::Database& db, std::int64_t farmId)
     return farm;
 }
 
+namespace {
+
+// At most `limit` bytes of UTF-8 text, cut before a whole character.
+std::string shortened(std::string text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+    return text;
+}
+
+// A piece of a file name: Replace_String, control characters to underscores, no leading or trailing
+// blanks and dots (hidden files, names Windows refuses), at most `limit` bytes.
+std::string fileNamePiece(const std::string& text, size_t limit)
+{
+    std::string piece = replaceString(text);
+    for (char& c : piece)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    piece = shortened(piece, limit);
+    const auto begin = piece.find_first_not_of(" .");
+    if (begin == std::string::npos)
+        return "_";
+    const auto end = piece.find_last_not_of(" .");
+    return piece.substr(begin, end - begin + 1);
+}
+
+constexpr size_t kMaxCodeBytes = 20;
+constexpr size_t kMaxNameBytes = 80;
+constexpr size_t kMaxYearBytes = 10;
+constexpr size_t kMaxContractNumberBytes = 40;
+
+} // namespace
+
 std::string replaceString(std::string text)
 {
     for (char& c : text)
@@ -73,7 +110,13 @@ std::string emptyMessage(PrintItem item)
 }
 
 namespace {
-std::string fileStem(const PrintFarm& farm) { return farm.code + " " + farm.name + " (" + farm.year + ")"; }
+// code + " " + name + " (" + year + ")", each piece made safe for a file name and shortened, so that
+// every export name stays well under the file systems' 255-byte limit.
+std::string fileStem(const PrintFarm& farm)
+{
+    return fileNamePiece(farm.code, kMaxCodeBytes) + " " + fileNamePiece(farm.name, kMaxNameBytes) + " ("
+           + fileNamePiece(farm.year, kMaxYearBytes) + ")";
+}
 } // namespace
 
 std::string pdfFileName(const PrintFarm& farm, PrintItem item)
@@ -83,7 +126,7 @@ std::string pdfFileName(const PrintFarm& farm, PrintItem item)
 
 std::string contractPdfFileName(const PrintFarm& farm, const std::string& contractNumber)
 {
-    return fileStem(farm) + " Umowa Nr" + replaceString(contractNumber) + ".pdf";
+    return fileStem(farm) + " Umowa Nr" + shortened(replaceString(contractNumber), kMaxContractNumberBytes) + ".pdf";
 }
 
 std::string mergedPdfFileName(const PrintFarm& farm) { return fileStem(farm) + " Plan Nawozowy.pdf"; }
@@ -112,7 +155,8 @@ Document runPrintList(db::Database& db, const PrintFarm& farm, const PrintSelect
             Document document = prepareReport(report, data, options);
             if (sink.output)
                 sink.output(document, pdfFileName(farm, item));
-            all.append(document);
+            if (sink.collectPages)
+                all.append(document);
             continue;
         }
         const auto contracts = db.query("select id from t_contract where id_info = ?1 and id_year = ?2 order by id",
@@ -125,7 +169,8 @@ Document runPrintList(db::Database& db, const PrintFarm& farm, const PrintSelect
             const std::string number = rows.rows.front().has("nom_contract") ? rows.rows.front().text("nom_contract") : "";
             if (sink.output)
                 sink.output(document, contractPdfFileName(farm, number));
-            all.append(document);
+            if (sink.collectPages)
+                all.append(document);
         }
     }
     return all;
@@ -136,20 +181,31 @@ PdfExportResult exportPrintList(db::Database& db, const PrintFarm& farm, const P
                                 const std::filesystem::path& dir)
 {
     PdfExportResult result;
-    std::filesystem::create_directories(exportDir);
+    std::error_code error;
+    std::filesystem::create_directories(exportDir, error);
+    if (error)
+        throw Error(Error::Kind::Io, "Nie można utworzyć folderu " + exportDir.string() + ": "
+                                         + systemErrorText(error.value()));
     PrintListSink sink;
     sink.message = [&](const std::string& text) { result.messages.push_back(text); };
-    if (!selection.merge)
-        sink.output = [&](const Document& document, const std::string& name) {
+    sink.collectPages = false;
+    std::unique_ptr<PdfFile> merged;
+    const std::string mergedPath = (exportDir / mergedPdfFileName(farm)).string();
+    sink.output = [&](const Document& document, const std::string& name) {
+        if (!selection.merge) {
             const std::string path = (exportDir / name).string();
             writePdf(document, path);
             result.files.push_back(path);
-        };
-    const Document all = runPrintList(db, farm, selection, sink, options, dir);
-    if (selection.merge && !all.empty()) {
-        const std::string path = (exportDir / mergedPdfFileName(farm)).string();
-        writePdf(all, path);
-        result.files.push_back(path);
+            return;
+        }
+        if (!merged)
+            merged = std::make_unique<PdfFile>(mergedPath, farm.code + " " + farm.name + " (" + farm.year + ") Plan Nawozowy");
+        merged->add(document);
+    };
+    runPrintList(db, farm, selection, sink, options, dir);
+    if (merged) {
+        merged->finish();
+        result.files.push_back(mergedPath);
     }
     return result;
 }

@@ -57,7 +57,8 @@ std::string replaceString(std::string text);
 
 // "Raport \"Obrót stada\" jest pusty." and the like; empty for the title page, which has none.
 std::string emptyMessage(PrintItem item);
-// code + " " + name + " (" + year + ") " + caption + ".pdf"
+// code + " " + name + " (" + year + ") " + caption + ".pdf"; code, name and year are made safe for a file
+// name (Replace_String, no control characters) and shortened (name at most 80 bytes).
 std::string pdfFileName(const PrintFarm& farm, PrintItem item);
 // ... ") Umowa Nr" + replaceString(number) + ".pdf"
 std::string contractPdfFileName(const PrintFarm& farm, const std::string& contractNumber);
@@ -72,6 +73,8 @@ std::filesystem::path exportDirectory();
 struct PrintListSink {
     std::function<void(const std::string& message)> message;
     std::function<void(const Document& document, const std::string& pdfName)> output;
+    // false: runPrintList returns an empty document instead of a copy of every page (streamed exports).
+    bool collectPages = true;
 };
 
 // Runs the ticked reports in order. Empty reports give their message and the list goes on; a missing
@@ -87,7 +90,8 @@ struct PdfExportResult {
 };
 
 // "Zapisz w formacie PDF": each report to its own file in `exportDir`, or with `merge` all into the one
-// merged file. Existing files are overwritten.
+// merged file, page by page as the reports are prepared, each page footer naming its report. Existing
+// files are replaced only by a completely written file.
 PdfExportResult exportPrintList(db::Database& db, const PrintFarm& farm, const PrintSelection& selection,
                                 const std::filesystem::path& exportDir, const PrepareOptions& options = {},
                                 const std::filesystem::path& dir = reportsDirectory());

@@ -1,10 +1,12 @@
 #include "reports/Runner.h"
 
 #include "db/Error.h"
+#include "db/ReadOnlyScope.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +67,7 @@ std::filesystem::path findReportFile(const std::filesystem::path& dir, const std
 
 std::string readQueryFile(const std::filesystem::path& dir, const std::string& name)
 {
+    checkReportName(name);
     const auto path = findReportFile(dir, name, kQueryExtension);
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -77,15 +80,67 @@ std::string readQueryFile(const std::filesystem::path& dir, const std::string& n
     return text;
 }
 
+namespace {
+
+// True when the text after the first statement holds nothing but blanks, semicolons and comments.
+bool onlyCommentsLeft(const char* tail)
+{
+    const std::string_view rest(tail ? tail : "");
+    size_t i = 0;
+    while (i < rest.size()) {
+        const char c = rest[i];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ';') {
+            ++i;
+        } else if (rest.compare(i, 2, "--") == 0) {
+            const auto end = rest.find('\n', i);
+            i = end == std::string_view::npos ? rest.size() : end + 1;
+        } else if (rest.compare(i, 2, "/*") == 0) {
+            const auto end = rest.find("*/", i + 2);
+            i = end == std::string_view::npos ? rest.size() : end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+db::Value columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, i);
+    case SQLITE_NULL:
+        return std::monostate{};
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+    }
+    }
+}
+
+std::string secondsText(std::chrono::milliseconds duration)
+{
+    const auto seconds = std::max<long long>(1, std::chrono::duration_cast<std::chrono::seconds>(duration).count());
+    return std::to_string(seconds) + " s";
+}
+
+} // namespace
+
 ReportData runReportQuery(db::Database& db, const std::string& sqlText, const std::string& farmId,
-                          const std::string& yearId)
+                          const std::string& yearId, const QueryLimits& limits)
 {
     db::Transaction guard(db); // never committed: whatever the statement does is undone
+    db::ReadOnlyScope readOnly(db, limits.timeLimit);
     sqlite3* handle = db.handle();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(handle, sqlText.c_str(), static_cast<int>(sqlText.size()), &stmt, &tail) != SQLITE_OK)
-        throw Error(Error::Kind::Sql, sqlite3_errmsg(handle));
+    if (sqlite3_prepare_v2(handle, sqlText.c_str(), static_cast<int>(sqlText.size()), &stmt, &tail) != SQLITE_OK) {
+        if (!readOnly.refusedAction().empty())
+            throw RequestRefused("zapytanie raportu może tylko czytać dane, a zawiera " + readOnly.refusedAction());
+        throw Error(Error::Kind::Sql, std::string("Błąd w zapytaniu raportu: ") + sqlite3_errmsg(handle));
+    }
     ReportData data;
     if (!stmt)
         return data;
@@ -93,13 +148,16 @@ ReportData runReportQuery(db::Database& db, const std::string& sqlText, const st
         sqlite3_stmt* s;
         ~Finalize() { sqlite3_finalize(s); }
     } finalize{stmt};
+    if (!onlyCommentsLeft(tail))
+        throw RequestRefused("plik zapytania raportu może zawierać tylko jedno polecenie SELECT");
     if (!sqlite3_stmt_readonly(stmt))
-        throw Error::rule(kRequestError);
+        throw RequestRefused("zapytanie raportu może tylko czytać dane");
     bindText(stmt, 'I', farmId);
     bindText(stmt, 'D', yearId);
 
     const int count = sqlite3_column_count(stmt);
     auto columns = std::make_shared<std::vector<std::string>>();
+    columns->reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         columns->emplace_back(sqlite3_column_name(stmt, i));
     data.columns = *columns;
@@ -107,34 +165,36 @@ ReportData runReportQuery(db::Database& db, const std::string& sqlText, const st
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
             break;
+        if (rc == SQLITE_INTERRUPT && readOnly.timedOut())
+            throw Error::rule("Zapytanie raportu trwało dłużej niż " + secondsText(limits.timeLimit)
+                              + " i zostało przerwane. Uprość zapytanie w pliku raportu.");
         if (rc != SQLITE_ROW)
-            throw Error(Error::Kind::Sql, sqlite3_errmsg(handle));
+            throw Error(Error::Kind::Sql, std::string("Błąd w zapytaniu raportu: ") + sqlite3_errmsg(handle));
+        if (data.rows.size() >= limits.maxRows)
+            throw Error::rule("Zapytanie raportu zwraca więcej niż " + std::to_string(limits.maxRows)
+                              + " wierszy; raport przerwano. Sprawdź warunki zapytania w pliku raportu.");
         std::vector<db::Value> values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER:
-                values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
-                break;
-            case SQLITE_FLOAT:
-                values.emplace_back(sqlite3_column_double(stmt, i));
-                break;
-            case SQLITE_NULL:
-                values.emplace_back(std::monostate{});
-                break;
-            default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                values.emplace_back(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
-            }
-            }
-        }
+        values.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            values.push_back(columnValue(stmt, i));
         data.rows.emplace_back(columns, std::move(values));
     }
     return data;
 }
 
+void checkReportName(const std::string& name)
+{
+    const bool hasControl = std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    const bool plain = !name.empty() && name.find_first_of("/\\:") == std::string::npos
+                       && name.find("..") == std::string::npos && !hasControl;
+    if (!plain)
+        throw Error::rule("Nieprawidłowa nazwa raportu: podaj samą nazwę pliku z folderu reports, "
+                          "bez folderów, znaków / \\ : i \"..\"");
+}
+
 std::shared_ptr<const Template> loadReportTemplate(const std::filesystem::path& dir, const std::string& name)
 {
+    checkReportName(name);
     const auto path = findReportFile(dir, name, kTemplateExtension);
     return loadTemplateFile(path.string());
 }
@@ -152,7 +212,14 @@ OpenedReport openChecked(db::Database& db, const std::string& name, const std::s
         result.message = kRequestError;
         return result;
     }
-    ReportData data = runReportQuery(db, text, farmId.empty() ? "0" : farmId, yearId.empty() ? "0" : yearId);
+    ReportData data;
+    try {
+        data = runReportQuery(db, text, farmId.empty() ? "0" : farmId, yearId.empty() ? "0" : yearId);
+    } catch (const RequestRefused& refused) {
+        result.status = ReportStatus::Refused;
+        result.message = refused.what();
+        return result;
+    }
     if (!filterId.empty())
         data = data.filtered("id", filterId);
     if (data.empty()) {
@@ -180,6 +247,58 @@ OpenedReport openContractReport(db::Database& db, std::int64_t contractId, const
                                 const std::filesystem::path& dir)
 {
     return openChecked(db, "Umowa", yearId, farmId, checkStatement, std::to_string(contractId), options, dir);
+}
+
+bool naturalLess(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool da = std::isdigit(static_cast<unsigned char>(a[i])), db = std::isdigit(static_cast<unsigned char>(b[j]));
+        if (da && db) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei])))
+                ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej])))
+                ++ej;
+            std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+            na.erase(0, std::min(na.find_first_not_of('0'), na.size()));
+            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size()));
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+OpenedReport openAllContractsReport(db::Database& db, const std::string& yearId, const std::string& farmId,
+                                    const PrepareOptions& options, const std::filesystem::path& dir)
+{
+    OpenedReport all = openChecked(db, "Umowa", yearId, farmId, true, {}, options, dir);
+    if (all.status != ReportStatus::Ready)
+        return all;
+    // Contracts in number order, each one's rows in the query's order.
+    std::vector<std::pair<std::string, std::string>> contracts; // number, id
+    for (const auto& row : all.data.rows) {
+        const std::string id = db::toText(row.at("id"));
+        if (std::none_of(contracts.begin(), contracts.end(), [&](const auto& c) { return c.second == id; }))
+            contracts.emplace_back(row.has("nom_contract") ? db::toText(row.at("nom_contract")) : std::string(), id);
+    }
+    std::stable_sort(contracts.begin(), contracts.end(),
+                     [](const auto& a, const auto& b) { return naturalLess(a.first, b.first); });
+    Document document;
+    for (const auto& contract : contracts)
+        document.append(prepareReport(all.report, all.data.filtered("id", contract.second), options));
+    all.document = std::move(document);
+    return all;
 }
 
 bool registerHasErrors(db::Database& db, std::int64_t farmId, std::int64_t yearId)

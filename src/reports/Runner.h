@@ -1,8 +1,10 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/Error.h"
 #include "reports/Document.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,10 +36,30 @@ std::filesystem::path findReportFile(const std::filesystem::path& dir, const std
 // Reads the query file. A missing or unreadable file throws Error NotFound naming the file.
 std::string readQueryFile(const std::filesystem::path& dir, const std::string& name);
 
-// Runs the query text with :I = farmId and :D = yearId bound as text. The statement runs inside a
-// savepoint that is always rolled back, so a query file can never change data.
+// A query file the program refuses to run: its message starts with "Błąd żądania" and names the reason.
+class RequestRefused : public Error {
+public:
+    explicit RequestRefused(const std::string& reason)
+        : Error(Kind::Rule, std::string(kRequestError) + ": " + reason) {}
+};
+
+// Bounds of one report query: rows returned and running time.
+struct QueryLimits {
+    size_t maxRows = 1'000'000;
+    std::chrono::milliseconds timeLimit{60'000};
+};
+
+// Runs the query text with :I = farmId and :D = yearId bound as text. The text must hold one statement
+// that only reads: the engine's authorizer refuses PRAGMA, ATTACH, DETACH and every write while the
+// statement is prepared (RequestRefused), and the statement runs inside a savepoint that is always
+// rolled back. More rows than `limits.maxRows` or a run longer than `limits.timeLimit` throw Error Rule
+// with a clear message.
 ReportData runReportQuery(db::Database& db, const std::string& sqlText, const std::string& farmId,
-                          const std::string& yearId);
+                          const std::string& yearId, const QueryLimits& limits = {});
+
+// A report name is a plain file name: not empty, no folder separators, no "..", no control characters.
+// Throws Error Rule naming the fault otherwise.
+void checkReportName(const std::string& name);
 
 // Reads the template of a report; a missing file throws Error NotFound naming the file.
 std::shared_ptr<const Template> loadReportTemplate(const std::filesystem::path& dir, const std::string& name);
@@ -75,6 +97,15 @@ ReportIds idsOfFarm(std::int64_t farmId, std::int64_t yearId);
 ReportIds idsOfParcel(db::Database& db, std::int64_t parcelId);
 // The current herd row: `ObrotStada`.
 ReportIds idsOfHerdRow(db::Database& db, std::int64_t herdRowId);
+
+// `Umowa` for every contract of the farm and year: one document per contract (each with its own page
+// numbers) in the order of the contract numbers (digits compared as numbers: 2/2024 before 10/2024).
+OpenedReport openAllContractsReport(db::Database& db, const std::string& yearId, const std::string& farmId,
+                                    const PrepareOptions& options = {},
+                                    const std::filesystem::path& dir = reportsDirectory());
+
+// True when `a` comes before `b` with runs of digits compared as numbers.
+bool naturalLess(const std::string& a, const std::string& b);
 
 // Contract printing: `Umowa` for one contract (rows filtered by the column `id`).
 OpenedReport openContractReport(db::Database& db, std::int64_t contractId, const std::string& yearId,

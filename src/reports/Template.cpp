@@ -185,6 +185,7 @@ struct Reader {
         o.format = text(a, "format", o.format);
         o.visible = text(a, "visible", o.visible);
         o.highlight = text(a, "highlight", o.highlight);
+        o.accent = text(a, "accent", o.accent);
         o.hideZero = boolean(a, "hideZero", o.hideZero);
     }
 
@@ -232,6 +233,7 @@ struct Reader {
                 cell.w += widths[column++];
             x += cell.w;
             applyStyle(cell, ca);
+            cell.h = number(ca, "h", cell.h); // a cell may be lower than its row (a two-level caption)
             cell.runs = content();
             band.objects.push_back(std::move(cell));
         }
@@ -246,7 +248,8 @@ struct Reader {
         b.groupKey = text(a, "key");
         b.keepWithNext = boolean(a, "keepWithNext", kind == BandKind::GroupHeader);
         TextObject defaults = reportDefaults;
-        if (kind == BandKind::Data || kind == BandKind::GroupHeader || kind == BandKind::GroupFooter)
+        if (kind == BandKind::Data || kind == BandKind::GroupHeader || kind == BandKind::GroupFooter
+            || kind == BandKind::GroupContinued)
             defaults.grow = true;
         applyStyle(defaults, a);
         while (xml.readNextStartElement()) {
@@ -268,6 +271,7 @@ std::optional<BandKind> bandKind(QStringView name)
         {"pageHeader", BandKind::PageHeader},     {"title", BandKind::Title},
         {"columnHeader", BandKind::ColumnHeader}, {"groupHeader", BandKind::GroupHeader},
         {"data", BandKind::Data},                 {"groupFooter", BandKind::GroupFooter},
+        {"groupContinued", BandKind::GroupContinued},
         {"summary", BandKind::Summary},           {"pageFooter", BandKind::PageFooter},
     };
     for (const auto& [text, kind] : kinds)

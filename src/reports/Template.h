@@ -45,10 +45,13 @@ struct TextObject {
     std::string format;                 // number format applied to expressions without their own
     std::string visible;                // condition; empty = always
     std::string highlight;              // condition: when true the text is bold red (limit marks)
+    std::string accent;                 // condition: when true (and not highlighted) bold green (95-105 % used)
     bool hideZero = false;              // numbers equal to 0 print as nothing
 };
 
-enum class BandKind { PageHeader, Title, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
+// GroupContinued: placed at the top of a page when a group's rows continue from the page before
+// (e.g. "cd. działki A").
+enum class BandKind { PageHeader, Title, ColumnHeader, GroupHeader, GroupContinued, Data, GroupFooter, Summary, PageFooter };
 
 struct Band {
     BandKind kind = BandKind::Data;

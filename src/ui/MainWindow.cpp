@@ -13,6 +13,9 @@
 #include "ui/grid/FormNavigation.h"
 #include "ui/herd/CoefficientCatalogDialog.h"
 #include "ui/herd/HerdTab.h"
+#include "ui/import/ParcelImportDialog.h"
+#include "ui/import/PracticeImportDialog.h"
+#include "ui/import/TerytImportDialog.h"
 #include "ui/natural/NaturalListWidget.h"
 #include "ui/plan/MineralListTab.h"
 #include "ui/plan/PlanTab.h"
@@ -278,10 +281,21 @@ void MainWindow::connectScreens()
         if (reportOf.contains(name))
             printReport(this, m_db, reportOf.value(name), m_currentFarm->farmId(), m_currentFarm->yearId());
     });
-    for (auto request : {&plan::PlanTab::importCsvRequested, &plan::PlanTab::bulkChangeRequested})
-        connect(m_plan, request, this, &MainWindow::notYetAvailable);
-    for (auto request : {&plan::RegisterTab::importPracticeRequested, &plan::RegisterTab::bulkChangeRequested})
-        connect(m_registerTab, request, this, &MainWindow::notYetAvailable);
+    connect(m_plan, &plan::PlanTab::bulkChangeRequested, this, &MainWindow::notYetAvailable);
+    connect(m_registerTab, &plan::RegisterTab::bulkChangeRequested, this, &MainWindow::notYetAvailable);
+    connect(m_plan, &plan::PlanTab::importCsvRequested, this, [this] {
+        ParcelImportDialog dialog(m_db, m_currentFarm->farmId(), m_currentFarm->yearId(), this);
+        dialog.exec();
+        m_plan->reload();
+        m_registerTab->reload();
+    });
+    connect(m_registerTab, &plan::RegisterTab::importPracticeRequested, this, [this] {
+        PracticeImportDialog dialog(m_db, m_currentFarm->farmId(), m_currentFarm->yearId(), this);
+        dialog.exec();
+        m_plan->reload();
+        m_registerTab->reload();
+        m_naturalList->reload();
+    });
 }
 
 void MainWindow::buildMenus()
@@ -331,7 +345,10 @@ void MainWindow::buildMenus()
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     QAction* teryt = options->addAction(QStringLiteral("Aktualizacja danych TERYT"));
     teryt->setObjectName(QStringLiteral("terytImportAction"));
-    connect(teryt, &QAction::triggered, this, &MainWindow::notYetAvailable);
+    connect(teryt, &QAction::triggered, this, [this] {
+        TerytImportDialog dialog(m_db, this);
+        dialog.exec();
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 
 class QWidget;
 
 namespace azotrix::ui {
 
-// Tells the user which parcels a recalculation could not complete and what each one lacks, in one
-// message (the same lines azotrix-cli prints); nothing when every step ran.
+// Shows the problems of a recalculation (one line per parcel step that could not be computed) in
+// one warning; nothing when there were none. Every screen that recalculates reports through here.
 void showRecalcProblems(QWidget* parent, const azotrix::plan::RecalcReport& report);
 
 } // namespace azotrix::ui

@@ -1,5 +1,6 @@
 #include "contracts/Contracts.h"
 #include "db/Schema.h"
+#include "plan/Recalculation.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
         addFertilizer(11003, "Obornik (Bydło)", 100, 5.38);
         addFertilizer(13003, "Gnojówka (Bydło)", 40, 2.5);
         addFertilizer(40001, "Wymieszanie nawozu z glebą", 0, 0);
-        contracts::recalcAllNatural(*db, kFarm, kYear);
+        plan::recalculateBalances(*db, kFarm, kYear);
     }
 
     void addFertilizer(std::int64_t id, const char* name, double quantity, double content)

@@ -318,20 +318,6 @@ TEST_F(NaturalListTest, generatePromptDependsOnPlanParcels)
     EXPECT_EQ(herd::generatePrompt(*db, kFarm, kYear).question, herd::kGenerateQuestionWithParcels);
 }
 
-TEST_F(NaturalListTest, recalculatingAllParcelsReportsWhatEachOneLacks)
-{
-    db->exec("insert into t_plan_nawozovy (id, id_info, id_year, rol_dz, pow_h) values "
-             "(1, ?1, ?2, 'A', 1), (2, ?1, ?2, 'B', 2), (3, 2, ?2, 'C', 1)",
-             {kFarm, kYear});
-    const plan::RecalcReport report = herd::recalcAllParcels(*db, kFarm, kYear);
-    EXPECT_EQ(report.parcels, 2);
-    EXPECT_FALSE(report.ok());
-    const std::string text = report.text();
-    EXPECT_NE(text.find("Działka A (id 1)"), std::string::npos) << text;
-    EXPECT_NE(text.find("Działka B (id 2)"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Działka C"), std::string::npos) << text;
-}
-
 TEST(SeasonCalc, monthGivesTheApplicationTerm)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {

@@ -3,7 +3,7 @@
 
 #include "db/Error.h"
 #include "import/ParcelImport.h"
-#include "plan/Balances.h"
+#include "plan/Recalculation.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(ParcelImportTest, ReplaceRemovesTheYearsParcelsWithTheirDosesAndBalances)
     insert("t_plan_nawozovy_mineral_detail",
            {{"id_plan_nawozovy", old}, {"id_naw_mineral", mineralId}, {"col_naw_mineral_tn_ga", 100.0}});
     const auto otherYear = insert("t_plan_nawozovy", {{"id_info", farm}, {"id_year", prevYear}, {"rol_dz", "PREV"}});
-    plan::recalc_saldo_all(*db, farm, year);
+    plan::recalculateBalances(*db, farm, year);
     ASSERT_DOUBLE_EQ(num("t_list_natural", "saldo", 1103), 80);
     ASSERT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "saldo", mineralId), 300);
 

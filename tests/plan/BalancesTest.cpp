@@ -1,4 +1,5 @@
 #include "plan/Balances.h"
+#include "plan/Recalculation.h"
 
 #include "PlanFixture.h"
 
@@ -25,6 +26,14 @@ protected:
         insert("t_plan_nawozovy_mineral_detail",
                {{"id_plan_nawozovy", parcelId}, {"id_naw_mineral", mineralId}, {"col_naw_mineral_tn_ga", perHa}});
     }
+    // One command that touched the fertilizers `touch` records.
+    template <typename Touch>
+    void balanceOf(Touch&& touch)
+    {
+        Recalculation work(*db);
+        touch(work);
+        work.commit();
+    }
 };
 
 TEST_F(BalancesTest, NaturalBalanceCountsDosesByAreaAndContracts)
@@ -36,7 +45,7 @@ TEST_F(BalancesTest, NaturalBalanceCountsDosesByAreaAndContracts)
     naturalDose(b, 1103, 5);
     contract(1103, 2);
 
-    recalc_nn(*db, farm, year, 1103);
+    balanceOf([&](Recalculation& w) { w.naturalFertilizer(farm, year, 1103); });
 
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 7.5);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_p", 1103), 2);
@@ -53,7 +62,7 @@ TEST_F(BalancesTest, UnusedFertilizerKeepsItsQuantityLessContracts)
     contract(1103, 4);
     const auto m = mineral({{"Name", "Saletra"}, {"N", 34.0}, {"col", 500.0}});
 
-    recalc_saldo_all(*db, farm, year);
+    recalculateBalances(*db, farm, year);
 
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 0);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "saldo", 1103), 6);
@@ -71,7 +80,7 @@ TEST_F(BalancesTest, ZeroQuantityGivesNoPercentageAndRedCell)
     const auto a = parcel({{"rol_dz", "A"}, {"pow_h", 2.0}});
     naturalDose(a, 1103, 3);
 
-    recalc_nn(*db, farm, year, 1103);
+    balanceOf([&](Recalculation& w) { w.naturalFertilizer(farm, year, 1103); });
 
     EXPECT_TRUE(db::isNull(value("t_list_natural", "Proc_saldo", 1103)));
     EXPECT_DOUBLE_EQ(num("t_list_natural", "saldo", 1103), -6);
@@ -87,7 +96,7 @@ TEST_F(BalancesTest, MineralBalanceRoundsEachDoseOnItsArea)
     mineralDose(a, m, 150);   // 199.95
     mineralDose(b, m, 200.5); // 401
 
-    recalc_nm(*db, farm, year, m);
+    balanceOf([&](Recalculation& w) { w.mineralFertilizer(farm, year, m); });
 
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "col_inv", m), 600.95);
     EXPECT_DOUBLE_EQ(num("t_list_mineral_nitr_fert", "saldo", m), 399.05);
@@ -107,7 +116,7 @@ TEST_F(BalancesTest, OtherFarmsAndYearsDoNotCount)
     naturalDose(foreign, 1103, 10);
     naturalDose(lastYear, 1103, 10);
 
-    recalc_nn(*db, farm, year, 1103);
+    balanceOf([&](Recalculation& w) { w.naturalFertilizer(farm, year, 1103); });
 
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_inv", 1103), 10);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "saldo", 1103), 90);

@@ -1,7 +1,7 @@
 // The recalculation binds the numbers it writes back; this checks on random farms that every stored
 // value is bit-for-bit the one the statements give with the numbers written into their text.
 #include "plan/Balances.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 #include "plan/StatementRunner.h"
 
 #include "db/Numbers.h"
@@ -127,11 +127,8 @@ Farm randomFarm(unsigned seed)
 
 void recalcEverything(Farm& f)
 {
-    RecalcReport report;
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::int64_t id : parcelIds(*f.db, f.farm, f.year))
-            recalcParcelSteps(*f.db, id, report);
-    recalc_saldo_all(*f.db, f.farm, f.year);
+    recalculateAllParcels(*f.db, f.farm, f.year);
+    recalculateBalances(*f.db, f.farm, f.year);
 }
 
 void expectSameTable(db::Database& a, db::Database& b, const std::string& table, const std::string& key)

@@ -1,4 +1,4 @@
-#include "plan/Balances.h"
+#include "plan/Recalculation.h"
 #include "plan/Doses.h"
 #include "plan/Parcels.h"
 
@@ -85,7 +85,7 @@ TEST_F(ParcelsTest, DeletingAParcelRestoresTheBalances)
     const auto m = mineral({{"Name", "Saletra"}, {"N", 34.0}, {"col", 1000.0}});
     const auto keep = save_dz_pn(*db, complete("A", 2)).id;
     const auto gone = save_dz_pn(*db, complete("B", 4)).id;
-    recalc_saldo_all(*db, farm, year);
+    recalculateBalances(*db, farm, year);
     const auto before = db->query("select id, col_inv, saldo, Proc_saldo from t_list_natural union all "
                                   "select id, col_inv, saldo, Proc_saldo from t_list_mineral_nitr_fert");
 

@@ -1,4 +1,5 @@
 #include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 
 #include "db/Error.h"
 #include "PlanFixture.h"
@@ -91,7 +92,7 @@ protected:
 TEST_F(RequirementsTest, WorkedExample)
 {
     const auto id = exampleParcel();
-    recalc_dz_pn(*db, id);
+    computeRequirements(*db, id);
 
     const std::vector<std::pair<const char*, double>> expected{
         {"Field_1", 40},  {"Field_2", 150}, {"Field_3", 162},  {"Field_4", 92.59}, {"Field_5", 85},
@@ -105,8 +106,8 @@ TEST_F(RequirementsTest, DoseNitrogenAndCoverage)
 {
     const auto id = exampleParcel();
     exampleDoses(id);
-    recalc_dz_pn(*db, id);
-    update_N_pn(*db, id);
+    computeRequirements(*db, id);
+    computeDoseNitrogen(*db, id);
 
     const std::vector<std::pair<const char*, double>> expected{
         {"Daw_nn_N_st", 100}, {"Daw_nn_N_pl", 100}, {"Daw_nn_N_all", 200}, {"N_nm_rosl", 27.2},
@@ -122,13 +123,13 @@ TEST_F(RequirementsTest, TermDecidesTheEfficiencyCoefficient)
     exampleDoses(id);
     // The same doses with the terms swapped: solid manure in spring (w 0.5), slurry in autumn (j 0.4).
     db->exec("update t_plan_nawozovy_natural_detail set id_term = 3 - id_term where id_plan_nawozovy = ?1", {id});
-    recalc_dz_pn(*db, id);
-    update_N_pn(*db, id);
+    computeRequirements(*db, id);
+    computeDoseNitrogen(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "N_nn_s_rosl"), 50);
     EXPECT_DOUBLE_EQ(parcelValue(id, "N_nn_p_rosl"), 40);
     // Any term other than 1 takes the spring coefficient.
     db->exec("update t_plan_nawozovy_natural_detail set id_term = NULL where id_plan_nawozovy = ?1", {id});
-    update_N_pn(*db, id);
+    computeDoseNitrogen(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "N_nn_s_rosl"), 50);
     EXPECT_DOUBLE_EQ(parcelValue(id, "N_nn_p_rosl"), 70);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_5"), parcelValue(id, "N_nm_rosl") + 120);
@@ -150,7 +151,7 @@ TEST_P(NeedTest, NeedAndMaximum)
     db->exec("update t_soil_category set coef_n = ?1 where id = 2", {c.coefN});
     crop(9100, c.maxDose, c.uptake, c.reduction, c.legume);
     const auto id = exampleParcel({{"id_uprawa", 9100}, {"plon_t", c.yield}});
-    recalc_dz_pn(*db, id);
+    computeRequirements(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_2"), c.field2);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_3"), c.field3);
 }
@@ -167,8 +168,8 @@ TEST_F(RequirementsTest, SoilSupplyingMoreThanTheNeed)
     crop(9200, 180, 5, 0, 0);
     const auto id = exampleParcel({{"id_uprawa", 9200}});
     exampleDoses(id);
-    recalc_dz_pn(*db, id);
-    update_N_pn(*db, id);
+    computeRequirements(*db, id);
+    computeDoseNitrogen(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_6"), 0);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_7"), 0);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_3"), 162);
@@ -179,7 +180,7 @@ TEST_F(RequirementsTest, ZeroMaximumKeepsNitrogenFieldsButComputesTheRest)
 {
     crop(9300, 0, 25, 0, 0);
     const auto id = exampleParcel({{"id_uprawa", 9300}, {"Field_1", 11.0}, {"Field_3", 33.0}, {"Field_8", 44.0}});
-    recalc_dz_pn(*db, id);
+    computeRequirements(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_1"), 11);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_3"), 33);
     EXPECT_DOUBLE_EQ(parcelValue(id, "K2O_t"), 30);
@@ -188,7 +189,7 @@ TEST_F(RequirementsTest, ZeroMaximumKeepsNitrogenFieldsButComputesTheRest)
     // Coverage against a maximum of 0: Field_8 stays and the error says why.
     db->exec("update t_plan_nawozovy set Field_3 = 0, Field_6 = 0 where id = ?1", {id});
     try {
-        update_N_pn(*db, id);
+        computeDoseNitrogen(*db, id);
         FAIL() << "expected an error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("% pokrycia"), std::string::npos) << e.what();
@@ -201,7 +202,7 @@ TEST_F(RequirementsTest, MissingInputStopsWithItsNameAndKeepsTheValue)
 {
     const auto id = exampleParcel({{"id_z_pH", db::Param()}, {"CaO_t", 7.0}, {"MgO_t", 8.0}});
     try {
-        recalc_dz_pn(*db, id);
+        computeRequirements(*db, id);
         FAIL() << "expected an error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("Kwasowość (pH)"), std::string::npos) << e.what();
@@ -211,18 +212,19 @@ TEST_F(RequirementsTest, MissingInputStopsWithItsNameAndKeepsTheValue)
     EXPECT_DOUBLE_EQ(parcelValue(id, "CaO_t"), 7);
     EXPECT_DOUBLE_EQ(parcelValue(id, "MgO_t"), 8);   // later steps not run
 
-    // recalc_dz reports the problem and still brings the dose nitrogen up to date.
+    // The parcel recalculation reports the problem and still brings the dose nitrogen up to date.
     exampleDoses(id);
-    const RecalcReport report = recalc_dz(*db, id);
+    RecalcReport report;
+    recalculateParcel(*db, id, report);
     ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_EQ(report.problems[0].step, "recalc_dz_pn");
+    EXPECT_EQ(report.problems[0].step, RecalcStep::Requirements);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_8"), 195.69);
 }
 
 TEST_F(RequirementsTest, ParcelWithoutManureGetsNoCredit)
 {
     const auto id = exampleParcel({{"id_ob_przed", db::Param()}, {"col_tn_przed", db::Param()}});
-    recalc_dz_pn(*db, id);
+    computeRequirements(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "Field_5"), 70);
     EXPECT_DOUBLE_EQ(parcelValue(id, "P2O5_t"), 60);
     EXPECT_DOUBLE_EQ(parcelValue(id, "K2O_t"), 150);
@@ -248,7 +250,7 @@ TEST_P(SoilGroupTest, TextureColumns)
     db->exec("update t_content_comp set MgO_g_l = 1.1, MgO_g_s = 1.2, MgO_g_c = 1.3, MgO_g_o = 1.5 where id = ?1",
              {content});
     const auto id = exampleParcel({{"id_kat_gleby", c.soil}, {"id_ob_przed", db::Param()}, {"col_tn_przed", db::Param()}});
-    recalc_dz_pn(*db, id);
+    computeRequirements(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "CaO_t"), c.lime);
     EXPECT_DOUBLE_EQ(parcelValue(id, "MgO_t"), c.magnesium);
 }
@@ -275,7 +277,7 @@ protected:
 TEST_F(ElementTest, NoDosesGiveZero)
 {
     const auto id = parcelWith({{"P2O5_t", 50.0}, {"rn_p_P2O5", 12.0}});
-    EXPECT_FALSE(calc_h_el_rn(*db, id).has_value());
+    EXPECT_FALSE(computeElementShares(*db, id).has_value());
     for (const char* column : {"rn_p_P2O5", "rn_p_K2O", "rn_p_Mg", "rn_p_CaO"})
         EXPECT_DOUBLE_EQ(parcelValue(id, column), 0) << column;
 }
@@ -286,11 +288,11 @@ TEST_F(ElementTest, MineralDoseAgainstRecommendation)
     const auto id = parcelWith({{"P2O5_t", 92.0}});
     insert("t_plan_nawozovy_mineral_detail",
            {{"id_plan_nawozovy", id}, {"id_naw_mineral", m}, {"col_naw_mineral_tn_ga", 200.0}});
-    calc_h_el_rn(*db, id);
+    computeElementShares(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "rn_p_P2O5"), 70);
 
     db->exec("update t_plan_nawozovy set P2O5_t = 0 where id = ?1", {id});
-    calc_h_el_rn(*db, id);
+    computeElementShares(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "rn_p_P2O5"), 6440);
 }
 
@@ -304,8 +306,8 @@ TEST_F(ElementTest, LiquidCountsTwiceSolid)
            {{"id_plan_nawozovy", solid}, {"id_naw_natural", kSolid}, {"col_naw_natur_tn", 20.0}});
     insert("t_plan_nawozovy_natural_detail",
            {{"id_plan_nawozovy", liquid}, {"id_naw_natural", kSlurry}, {"col_naw_natur_tn", 20.0}});
-    calc_h_el_rn(*db, solid);
-    calc_h_el_rn(*db, liquid);
+    computeElementShares(*db, solid);
+    computeElementShares(*db, liquid);
     EXPECT_DOUBLE_EQ(parcelValue(solid, "rn_p_P2O5"), 24);
     EXPECT_DOUBLE_EQ(parcelValue(liquid, "rn_p_P2O5"), 48);
 }
@@ -317,7 +319,7 @@ TEST_F(ElementTest, LimeAgainstTonnes)
     const auto id = parcelWith({{"CaO_t", 1.5}});
     insert("t_plan_nawozovy_mineral_detail",
            {{"id_plan_nawozovy", id}, {"id_naw_mineral", m}, {"col_naw_mineral_tn_ga", 1000.0}});
-    calc_h_el_rn(*db, id);
+    computeElementShares(*db, id);
     EXPECT_DOUBLE_EQ(parcelValue(id, "rn_p_CaO"), 60);
 }
 
@@ -327,7 +329,7 @@ TEST_F(RequirementsTest, CatalogueContentsCopiedToNaturalList)
     insert("t_list_natural_sprav", {{"id", 1999}, {"name", "Obornik kurzy"}, {"N", 20.0}, {"P", 12.345},
                                     {"K2O", 8.0}, {"MgO", 2.005}, {"Ca", 30.0}});
     natural(1999, {{"name", "Obornik kurzy"}});
-    update_h_el_nn(*db, farm, year, 1999);
+    copyNaturalContents(*db, farm, year, 1999);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_P2O5", 1999), 12.35);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_K2O", 1999), 8);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_Mg", 1999), 2.01);
@@ -336,8 +338,72 @@ TEST_F(RequirementsTest, CatalogueContentsCopiedToNaturalList)
     // Mixed fertilizers keep the contents computed for them.
     insert("t_list_natural_sprav", {{"id", 20001}, {"name", "Mieszanina"}, {"P", 1.0}});
     natural(20001, {{"name", "Mieszanina"}, {"col_P2O5", 5.5}});
-    update_h_el_nn(*db, farm, year, 20001);
+    copyNaturalContents(*db, farm, year, 20001);
     EXPECT_DOUBLE_EQ(num("t_list_natural", "col_P2O5", 20001), 5.5);
+}
+
+
+// ---- the parcel recalculation as a command runs it ----
+
+TEST_F(RequirementsTest, OneRunSharesElementsAgainstTheNewRecommendation)
+{
+    // Stale recommendations from before a change of the parcel: one run of "Przelicz wszystkie
+    // działki" must compute the shares against the recommendations it writes, so a second run
+    // changes nothing.
+    const auto id = exampleParcel({{"P2O5_t", 1.0}, {"K2O_t", 1.0}, {"MgO_t", 1.0}, {"CaO_t", 0.001},
+                                   {"id_ob_przed", db::Param()}, {"col_tn_przed", db::Param()}});
+    exampleDoses(id);
+    const auto m = mineral({{"Name", "Polifoska"}, {"P2O5", 15.0}, {"K20", 15.0}, {"Mg", 2.0}, {"CaO", 5.0}});
+    insert("t_plan_nawozovy_mineral_detail",
+           {{"id_plan_nawozovy", id}, {"id_naw_mineral", m}, {"col_naw_mineral_tn_ga", 200.0}, {"id_term", 2}});
+
+    const RecalcReport report = recalculateAllParcels(*db, farm, year);
+    EXPECT_TRUE(report.ok()) << report.text();
+    EXPECT_EQ(report.parcels, 1);
+    const db::Rows once = db->query("select * from t_plan_nawozovy where id = ?1", {id});
+    // 200 kg x 15 % x 0.7 = 21 kg P2O5 against the 60 kg recommended.
+    EXPECT_DOUBLE_EQ(parcelValue(id, "P2O5_t"), 60);
+    EXPECT_DOUBLE_EQ(parcelValue(id, "rn_p_P2O5"), 35);
+    recalculateAllParcels(*db, farm, year);
+    const db::Rows twice = db->query("select * from t_plan_nawozovy where id = ?1", {id});
+    for (size_t c = 0; c < once.front().size(); ++c)
+        EXPECT_EQ(once.front().at(c), twice.front().at(c)) << once.front().columns()[c];
+}
+
+TEST_F(RequirementsTest, EngineFailureRollsTheWholeCommandBack)
+{
+    const auto id = exampleParcel();
+    const auto broken = exampleParcel({{"rol_dz", "B"}, {"id_z_pH", db::Param()}});
+    {
+        Recalculation work(*db);
+        db->exec("update t_plan_nawozovy set plon_t = 7 where id = ?1", {id});
+        work.parcel(broken); // a business problem: reported, the walk goes on
+        work.parcel(id);
+        const RecalcReport report = work.commit();
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_EQ(report.problems[0].idParcel, broken);
+        EXPECT_EQ(report.lines().front().rfind("Działka B (id ", 0), 0u) << report.text();
+    }
+    EXPECT_DOUBLE_EQ(parcelValue(id, "plon_t"), 7);
+
+    {
+        Recalculation work(*db);
+        db->exec("update t_plan_nawozovy set plon_t = 8 where id = ?1", {id});
+        db->exec("drop table t_type_acidity"); // the engine cannot run the lime statement
+        work.parcel(id);
+        EXPECT_THROW(
+            {
+                try {
+                    work.commit();
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.kind(), Error::Kind::Sql) << e.what();
+                    throw;
+                }
+            },
+            Error);
+    }
+    EXPECT_DOUBLE_EQ(parcelValue(id, "plon_t"), 7);
+    EXPECT_TRUE(db->queryRow("select name from sqlite_master where name = 't_type_acidity'").has_value());
 }
 
 } // namespace

@@ -30,7 +30,8 @@ protected:
         std::vector<std::pair<double, std::string>> cells;
         for (const auto& o : page.objects)
             // rows and footer only: below the title, captions and column numbers, above the page footer
-            if (std::abs(o.x - x) < 0.01 && !o.runs.empty() && o.y > 10 + 4.4 + 14 + 44 - 0.01 && o.y < 195)
+            if (std::abs(o.x - x) < 0.01 && !o.runs.empty() && o.object->stretch && o.y > 10 + 4.4 + 14 + 44 - 0.01
+                && o.y < 195)
                 cells.emplace_back(o.y, o.runs.front().text);
         std::sort(cells.begin(), cells.end());
         std::vector<std::string> result;
@@ -54,8 +55,9 @@ TEST_F(PlanReport, negativePermittedDoseShowsZeroWhileTheTotalSubtractsIt)
     EXPECT_EQ(perHa[2], "90,00");
     ASSERT_GE(perParcel.size(), 4u);
     EXPECT_EQ(perParcel[1], "0,00");
-    // 4.25 * 120.25 - 2 * 12 + 1.5 * 90 = 622.0625
-    EXPECT_EQ(perParcel.back(), "622,1");
+    // 4.25 * 120.25 - 2 * 12 + 1.5 * 90 = 622.0625, with the mark of the footnote that explains it
+    EXPECT_EQ(perParcel.back(), "622,1¹");
+    EXPECT_NE(opened.document.text().find("w sumie odejmowane"), std::string::npos);
     // Three parcels give 3 under column 1 of the footer.
     EXPECT_EQ(column(page, 10).back(), "3");
     EXPECT_EQ(column(page, 10 + 7.6 + 26.2).back(), "7,75");

@@ -92,14 +92,16 @@ TEST_P(Rendering, producesAReadablePdf)
 INSTANTIATE_TEST_SUITE_P(
     Reports, Rendering,
     ::testing::Values(
-        RenderCase{"title", {"PLAN NAWOŻENIA", "Jan Kowalski", "061234567", "2023/2024", "7,75"}},
-        RenderCase{"ObrotStada", {"OBRÓT STADA", "Krowy", "RAZEM", "20,00", "1356,00"}},
+        RenderCase{"title", {"PLAN NAWOŻENIA", "Jan Kowalski", "061234567", "2023-2024", "7,75"}},
+        RenderCase{"ObrotStada", {"OBRÓT STADA", "Krowy", "RAZEM", "20,00", "1 356,00"}},
         RenderCase{"plan", {"PLAN NAWOZOWY (pełny)", "Nr gospodarstwa: 061234567", "0612/45, 0612/46", "622,1", "4,25"}},
         RenderCase{"Rejestr", {"REJESTR NAWOŻENIA", "0612/47", "180,00", "Obornik bydlęcy", "Saletra amonowa 34", "7,75"}},
-        RenderCase{"Rejestr_F", {"REJESTR NAWOŻENIA FOSFOREM", "0612/101/3", "70,00", "42,00"}},
-        RenderCase{"Rejestr_P", {"POTASEM", "55,50"}},
-        RenderCase{"Rejestr_M", {"MAGNEZEM", "40,00"}},
-        RenderCase{"Rejestr_W", {"WAPNOWANIA", "0612/47"}},
+        // Parcel A: 20 t/ha of solid manure on 4.25 ha; P2O5 3, K2O 7, MgO 1.5, CaO 4 kg/t.
+        RenderCase{"Rejestr_F", {"REJESTR NAWOŻENIA FOSFOREM", "0612/101/3", "Obornik bydlęcy (3,00 kg/t)", "60,00",
+                                 "24,00", "40,00", "255,00", "03.2024 P"}},
+        RenderCase{"Rejestr_P", {"POTASEM", "140,00", "56,00", "70,00", "595,00"}},
+        RenderCase{"Rejestr_M", {"MAGNEZEM", "30,00", "15,00", "75,00", "127,50"}},
+        RenderCase{"Rejestr_W", {"WAPNOWANIA", "0612/47", "1 500,00", "6 375,00", "80,00", "56,00", "3,73", "340,00"}},
         RenderCase{"Raport_PZS", {"OBRÓT NAWOZAMI", "Obornik bydlęcy", "Saletra amonowa 34", "Agro-Hurt", "120,00"}},
         RenderCase{"Plita", {"Obiekty do gromadzenia", "45,83", "Obliczenia dokonano bez podziału"}},
         RenderCase{"Umowa", {"UMOWA ZBYCIA NAWOZU NATURALNEGO", "12/2024", "PIOTR NOWAK", "Obornik bydlęcy", "150,00",

@@ -4,6 +4,8 @@
 #include "SampleFarm.h"
 #include "db/Error.h"
 
+#include <chrono>
+
 using namespace azotrix;
 using namespace azotrix::reports;
 
@@ -127,6 +129,53 @@ TEST_F(Runner, idsComeFromTheCurrentRow)
     EXPECT_EQ(idsOfParcel(*db, parcel).yearId, "14");
     EXPECT_EQ(idsOfHerdRow(*db, herd).farmId, std::to_string(farm));
     EXPECT_EQ(idsOfHerdRow(*db, 9999).farmId, "0");
+}
+
+TEST_F(Runner, queriesAreBoundedInRowsAndTime)
+{
+    const char* endless = "with recursive r(x) as (select 1 union all select x + 1 from r) ";
+    try {
+        runReportQuery(*db, std::string(endless) + "select x from r", "1", "1", QueryLimits{1000, std::chrono::seconds(30)});
+        FAIL() << "no row limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Rule);
+        EXPECT_NE(std::string(e.what()).find("więcej niż 1000 wierszy"), std::string::npos) << e.what();
+    }
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        runReportQuery(*db, std::string(endless) + "select count(*) from r", "1", "1",
+                       QueryLimits{1000, std::chrono::milliseconds(300)});
+        FAIL() << "no time limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Error::Kind::Rule);
+        EXPECT_NE(std::string(e.what()).find("przerwane"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    // The connection works normally afterwards: no handler or authorizer is left behind.
+    db->exec("create temp table after_report (a)");
+    EXPECT_EQ(runReportQuery(*db, "select 5 as a", "1", "1").rows.at(0).text("a"), "5");
+}
+
+TEST_F(Runner, readingQueriesOfEveryKindStillRun)
+{
+    test::insertSampleFarm(*db);
+    const auto data = runReportQuery(*db,
+                                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3) "
+                                     "select i, (select count(*) from t_plan_nawozovy) as p, julianday('2024-01-02') as j, "
+                                     "(select group_concat(i) from n) as g from n -- comment\n;\n/* trailing */",
+                                     "1", "1");
+    EXPECT_EQ(data.rows.size(), 3u);
+    EXPECT_EQ(data.rows.at(0).text("g"), "1,2,3");
+}
+
+TEST_F(Runner, reportNamesWithFoldersAreRefused)
+{
+    for (const char* name : {"", "..", "../plan", "a/b", "a\\b", "c:plan", "x\ny"})
+        EXPECT_THROW(checkReportName(name), Error) << name;
+    for (const char* name : {"plan", "Rejestr_F", "Raport PZS", "umowa.v2"})
+        EXPECT_NO_THROW(checkReportName(name)) << name;
+    test::writeFile(reports() / "a.sql", "select 1 as a");
+    EXPECT_THROW(readQueryFile(reports() / "sub", "../a"), Error);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ inline std::int64_t insertSampleFarm(db::Database& db, std::int64_t yearId = 14,
                50, 60, 40, 50, 60, 12, 0.5);
 
     db.exec("insert into t_list_natural (id, id_info, id_year, name, col_natural, col_azot, col_Azot_tn, col_inv, col_p, "
-            "saldo, Proc_saldo, id_group_ob_przed) values (11001, ?1, ?2, 'Obornik bydlęcy', 400, 2000, 5, 250, 30, 120, 70, 3)",
+            "saldo, Proc_saldo, id_group_ob_przed, col_P2O5, col_K2O, col_Mg, col_CaO) "
+            "values (11001, ?1, ?2, 'Obornik bydlęcy', 400, 2000, 5, 250, 30, 120, 70, 3, 3, 7, 1.5, 4)",
             {farm, yearId});
     db.exec("insert into t_list_mineral_nitr_fert (id_info, id_year, Name, N, P2O5, K20, Mg, CaO, col, col_inv, saldo, "
             "Proc_saldo, saller_name) values (?1, ?2, 'Saletra amonowa 34', 34, 0, 0, 0, 0, 2000, 1200, 800, 60, 'Agro-Hurt')",

@@ -188,7 +188,7 @@ void NaturalListWidget::generate()
 
 void NaturalListWidget::recalcRegister()
 {
-    const plan::RecalcReport report = herd::recalcAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
+    const plan::RecalcReport report = plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
     emit registerTabRequested();
     showRecalcProblems(this, report);
 }
@@ -217,7 +217,7 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(plan::kRecalcRegisterQuestion))) {
         runGuarded(this, [&] {
             const plan::RecalcReport report =
-                plan::recalcRegisterAfterFertilizerChange(m_db, m_farm.farmId(), m_farm.yearId(), dialog.savedId());
+                plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
             reload();
             emit registerTabRequested();
             showRecalcProblems(this, report);

@@ -323,7 +323,7 @@ void RegisterTab::recalcAll()
     runGuarded(this, [&] {
         // A parcel whose recalculation fails keeps its earlier values; the walk goes on and the
         // user learns which parcels lack what.
-        showRecalcProblems(this, qp::recalc_all_rn(m_db, m_farm.farmId(), m_farm.yearId()));
+        showRecalcProblems(this, qp::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId()));
     });
     changed();
     m_grid->setCurrentRow(0);

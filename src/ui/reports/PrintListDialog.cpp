@@ -108,15 +108,24 @@ void PrintListDialog::saveAsPdf()
     reports::PrintListSink sink;
     // Empty-report messages come in their place in the list; each report is written as soon as it is ready.
     sink.message = [this](const std::string& text) { MessageBox::information(this, QString::fromStdString(text)); };
-    if (!chosen.merge)
-        sink.output = [&dir](const reports::Document& document, const std::string& name) {
+    // Merged: every report's pages go straight into the one file as they are prepared.
+    std::unique_ptr<reports::PdfFile> merged;
+    sink.collectPages = false;
+    sink.output = [&](const reports::Document& document, const std::string& name) {
+        if (!chosen.merge) {
             reports::writePdf(document, (dir / name).string());
-        };
+            return;
+        }
+        if (!merged)
+            merged = std::make_unique<reports::PdfFile>((dir / reports::mergedPdfFileName(m_farm)).string(),
+                                                        reports::mergedPdfFileName(m_farm));
+        merged->add(document);
+    };
     if (!runGuarded(this, [&] {
         std::filesystem::create_directories(dir);
-        const reports::Document all = reports::runPrintList(m_db, m_farm, chosen, sink);
-        if (chosen.merge && !all.empty())
-            reports::writePdf(all, (dir / reports::mergedPdfFileName(m_farm)).string());
+        reports::runPrintList(m_db, m_farm, chosen, sink);
+        if (merged)
+            merged->finish();
     }))
         return;
     if (MessageBox::question(this, QStringLiteral("Wybrane raporty zapisywane są w folderze \"Export\" w katalogu "

@@ -1,7 +1,7 @@
 #include "ui/reports/ReportActions.h"
 
 #include "db/Error.h"
-#include "plan/Requirements.h"
+#include "plan/Recalculation.h"
 #include "reports/Runner.h"
 #include "ui/CurrentFarm.h"
 #include "ui/GuardedAction.h"
