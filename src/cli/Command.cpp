@@ -33,10 +33,12 @@ Arguments::Arguments(std::vector<std::string> words, std::vector<std::string> fl
             const auto eq = name.find('=');
             if (eq != std::string::npos) {
                 m_options[name.substr(0, eq)] = name.substr(eq + 1);
+                m_allOptions.emplace_back(name.substr(0, eq), name.substr(eq + 1));
             } else if (std::find(flagNames.begin(), flagNames.end(), name) != flagNames.end()) {
                 m_flags.push_back(name);
             } else if (i + 1 < words.size()) {
                 m_options[name] = words[++i];
+                m_allOptions.emplace_back(name, words[i]);
             } else {
                 throw Error::rule("Brak wartości opcji --" + name);
             }
@@ -49,6 +51,15 @@ Arguments::Arguments(std::vector<std::string> words, std::vector<std::string> fl
 bool Arguments::flag(const std::string& name) const
 {
     return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
+}
+
+std::vector<std::string> Arguments::options(const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& [option, value] : m_allOptions)
+        if (option == name)
+            values.push_back(value);
+    return values;
 }
 
 std::optional<std::string> Arguments::option(const std::string& name) const

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace azotrix::cli {
@@ -19,6 +20,8 @@ public:
 
     bool flag(const std::string& name) const;
     std::optional<std::string> option(const std::string& name) const;
+    // Every value of an option given more than once, in order (option() gives the last).
+    std::vector<std::string> options(const std::string& name) const;
     // Throws azotrix::Error (Rule) with a clear message when missing or not a whole number.
     std::string required(const std::string& name) const;
     long long integer(const std::string& name) const;
@@ -29,6 +32,7 @@ public:
 
 private:
     std::map<std::string, std::string> m_options;
+    std::vector<std::pair<std::string, std::string>> m_allOptions;
     std::vector<std::string> m_flags;
     std::vector<std::string> m_positionals;
 };

@@ -13,6 +13,7 @@
 #include "ui/grid/FormNavigation.h"
 #include "ui/herd/CoefficientCatalogDialog.h"
 #include "ui/herd/HerdTab.h"
+#include "ui/import/HerdImportDialog.h"
 #include "ui/import/ParcelImportDialog.h"
 #include "ui/import/PracticeImportDialog.h"
 #include "ui/import/TerytImportDialog.h"
@@ -141,18 +142,16 @@ MainWindow::MainWindow(db::Database* database, QWidget* parent)
     m_workingArea->setObjectName(QStringLiteral("workingArea"));
     auto* working = new QVBoxLayout(m_workingArea);
     working->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLineEdit(m_workingArea);
+    m_title = new TitleLine(m_workingArea);
     m_title->setObjectName(QStringLiteral("titleLine"));
-    m_title->setReadOnly(true);
-    m_title->setFocusPolicy(Qt::NoFocus);
-    m_title->setFixedWidth(500);
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(18, 96, 167); }"));
+    m_title->setStyleSheet(QStringLiteral("QLabel { color: rgb(18, 96, 167); }"));
     auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(4, 2, 4, 2);
     titleRow->addStretch();
-    titleRow->addWidget(m_title);
+    titleRow->addWidget(m_title, 1);
     working->addLayout(titleRow);
     m_pages = new QTabWidget(m_workingArea);
     m_pages->setObjectName(QStringLiteral("pageControl"));
@@ -250,7 +249,13 @@ void MainWindow::notYetAvailable() { MessageBox::information(this, kNotAvailable
 void MainWindow::connectScreens()
 {
     connect(m_herd, &ui::HerdTab::herdChanged, m_storage, &StorageTab::herdChanged);
-    connect(m_herd, &ui::HerdTab::importRequested, this, &MainWindow::notYetAvailable);
+    connect(m_herd, &ui::HerdTab::importRequested, this, [this] {
+        HerdImportDialog dialog(m_db, m_currentFarm->farmId(), m_currentFarm->yearId(), this);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_herd->reload();
+            emit m_herd->herdChanged();
+        }
+    });
 
     connect(m_contracts, &ContractsWidget::balancesChanged, m_naturalList, &NaturalListWidget::reload);
     connect(m_naturalList, &NaturalListWidget::storageRecalcEnabled, m_storage, &StorageTab::herdChanged);
@@ -388,10 +393,8 @@ void MainWindow::showRegisterPanel()
 
 void MainWindow::setTitle(const std::string& yearLabel)
 {
-    const std::string text = farms::titleLine(m_currentFarm->context(), yearLabel);
+    const std::string text = farms::titleLine(m_currentFarm->context(), farms::economicYearCaption(yearLabel));
     m_title->setText(QString::fromStdString(text).toUpper());
-    m_title->setCursorPosition(0);
-    m_title->setToolTip(m_title->text());
 }
 
 bool MainWindow::askAboutUnsavedInfo()

@@ -100,6 +100,38 @@ TEST_F(ImportCommands, PracticeLoadsOneKindWithTheGivenFertilizer)
               db::Value(std::string("12.5/2/15.03.2027")));
 }
 
+TEST_F(ImportCommands, HerdFromTheAnimalRegister)
+{
+    const auto file = [&](const std::string& number) {
+        return write(number + ".csv", "lp;nr;zwierze;gatunek;przybycie;wyjscie;plec;rasa;urodzenie\r\n"
+                                      "1;" + number + ";PL1;bydło;2016-01-01;;XX;LM;2015-01-01\r\nRazem;1\r\n");
+    };
+    auto herd = [&] {
+        auto database = db::Database::open(path);
+        std::string text;
+        for (const auto& row : database->query("select id_type_animal || '/' || stan_na_kon t from t_obrot_stada "
+                                               "order by id_type_animal"))
+            text += row.text("t") + " ";
+        return text;
+    };
+    const std::string before = herd();
+    const auto other = run("import-herd " + farmYear + "--replace " + file("999999999"));
+    EXPECT_NE(other.code, 0);
+    EXPECT_NE(other.output.find("Importowane dane dotyczą innego gospodarstwa. Sprawdź poprawność numeru "
+                                "identyfikacyjnego gospodarstwa."),
+              std::string::npos)
+        << other.output;
+    const auto refused = run("import-herd " + farmYear + file(code));
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.output.find("Baza danych zawiera już dane o obiektach."), std::string::npos);
+    EXPECT_EQ(herd(), before);
+
+    const auto loaded = run("import-herd " + farmYear + "--period marca --move 104:3 --replace " + file(code));
+    ASSERT_EQ(loaded.code, 0) << loaded.output;
+    EXPECT_EQ(herd(), "3/1 ");
+    EXPECT_EQ(run("import-herd " + farmYear + "--move 104:5 --replace " + file(code)).code, 2);
+}
+
 TEST_F(ImportCommands, TerytLogAloneOnStdout)
 {
     const std::string file = write("TERC.csv", "WOJ;POW;GMI;RODZ;NAZWA;NAZWA_DOD;STAN_NA\r\n"

@@ -247,4 +247,30 @@ TEST_F(LargeFarmReports, elementRegisterTotalsEqualTheSumsOfTheDoses)
     }
 }
 
+// A limit mark compares the value as printed: 170,004 kg N/ha prints as a black 170,00, while 175,50
+// is red; a mark is never put on a number that reads as within the limit.
+TEST_F(LargeFarmReports, limitMarksAgreeWithThePrintedValues)
+{
+    PrepareOptions options;
+    options.decimalSeparator = ',';
+    const auto opened = openReport(*db, "Rejestr", std::to_string(farm->year), std::to_string(farm->farm), options,
+                                   test::sourceReports());
+    ASSERT_EQ(opened.status, ReportStatus::Ready);
+    size_t atLimit = 0, above = 0;
+    for (const auto& page : opened.document.pages)
+        for (const auto& o : page.objects) {
+            if (o.runs.empty())
+                continue;
+            if (o.runs.front().text == "170,00") {
+                ++atLimit;
+                EXPECT_FALSE(o.highlighted);
+            } else if (o.runs.front().text == "175,50") {
+                ++above;
+                EXPECT_TRUE(o.highlighted);
+            }
+        }
+    EXPECT_EQ(atLimit, 1u);
+    EXPECT_EQ(above, 14u); // parcels 1, 10, 19, … 118
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -229,6 +230,35 @@ private slots:
         grid->moveColumn("id_soil", 0);        // others stop after the frozen ones
         QCOMPARE(grid->columnOrder(),
                  QStringList({"id", "name", "id_soil", "area", "dose", "chk_ok"}));
+    }
+
+    void wideGridOpensUnscrolledAndKeepsTheCursorOutOfTheFrozenArea()
+    {
+        QVector<GridColumn> columns;
+        QVector<GridRow> rows(3);
+        for (int c = 0; c < 20; ++c) {
+            const QString field = QStringLiteral("c%1").arg(c);
+            columns << GridColumn::text(field, QStringLiteral("Kolumna %1").arg(c), 90);
+            for (int r = 0; r < 3; ++r)
+                rows[r].insert(field, QStringLiteral("%1/%2").arg(r).arg(c));
+        }
+        DataGrid wide;
+        wide.setColumns(columns);
+        wide.setFrozenColumns(2);
+        wide.setRows(rows);
+        QVERIFY(wide.setCurrentRow(1, "c15")); // placed before the grid is shown, as screens do
+        wide.resize(600, 200);
+        wide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        QTableView* view = wide.view();
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+
+        // Moving onto a column that lies beneath the frozen ones brings it out beside them.
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QVERIFY(wide.setCurrentRow(1, "c3"));
+        const QRect cell = view->visualRect(view->currentIndex());
+        QCOMPARE(cell.left(), 2 * 90);
+        QVERIFY(cell.right() < view->viewport()->width());
     }
 
     void layoutRoundTripThroughIniSection()

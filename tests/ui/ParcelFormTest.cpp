@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFormLayout>
+#include <QLabel>
 #include <QtTest>
 
 using namespace azotrix;
@@ -73,10 +75,20 @@ private slots:
         QVERIFY(!saveButton(form)->isEnabled());
         fillRequired(form, missing);
         QVERIFY2(!saveButton(form)->isEnabled(), qPrintable(missing));
+        // The field is marked required and the disabled button names it, and only it.
+        QWidget* field = form.findChild<QWidget*>(missing);
+        QLabel* label = nullptr;
+        for (auto* layout : form.findChildren<QFormLayout*>())
+            if (!label)
+                label = qobject_cast<QLabel*>(layout->labelForField(field));
+        QVERIFY(label && label->text().endsWith(QStringLiteral(" *")));
+        const QString caption = label->text().chopped(2);
+        QCOMPARE(saveButton(form)->toolTip(), QStringLiteral("Aby zapisać, uzupełnij: ") + caption);
         // Filling the last one enables it; emptying a text again disables it.
         if (auto* edit = form.findChild<QLineEdit*>(missing)) {
             edit->setText(QStringLiteral("7"));
             QVERIFY(saveButton(form)->isEnabled());
+            QVERIFY(saveButton(form)->toolTip().isEmpty());
             edit->clear();
             QVERIFY(!saveButton(form)->isEnabled());
         } else {

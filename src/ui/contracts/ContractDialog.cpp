@@ -6,6 +6,7 @@
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
+#include "ui/grid/FormNavigation.h"
 
 #include <QAction>
 #include <QDate>
@@ -197,6 +198,10 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
     buttons->addWidget(m_savePrintButton);
     buttons->addWidget(m_saveButton);
     layout->addLayout(buttons);
+    setFieldOrder({m_numberEdit, m_dateEdit, m_sellerIdentEdit, m_buyerNameEdit, m_buyerAddressEdit, m_buyerIdentEdit,
+                   m_lineGrid->view(), addLineButton, deleteLineButton, m_waySaleEdit, m_savePrintButton,
+                   m_saveButton});
+    installEnterNavigation(this);
     connect(m_saveButton, &QPushButton::clicked, this, &ContractDialog::saveAndClose);
     connect(m_savePrintButton, &QPushButton::clicked, this, [this] {
         if (saveContract())

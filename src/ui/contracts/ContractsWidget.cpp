@@ -4,6 +4,7 @@
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
 #include "ui/GuardedAction.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/contracts/ContractDialog.h"
@@ -17,18 +18,6 @@
 #include <QVBoxLayout>
 
 namespace azotrix::ui {
-namespace {
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& tip, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setIcon(parent->style()->standardIcon(icon));
-    return b;
-}
-
-} // namespace
 
 ContractsWidget::ContractsWidget(db::Database& db, CurrentFarm& farm, QWidget* parent)
     : QWidget(parent), m_db(db), m_farm(farm)
@@ -38,19 +27,19 @@ ContractsWidget::ContractsWidget(db::Database& db, CurrentFarm& farm, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
 
-    auto* first = toolButton(this, "firstButton", "Pierwszy", QStyle::SP_MediaSkipBackward);
-    auto* prior = toolButton(this, "priorButton", "Poprzedni", QStyle::SP_MediaSeekBackward);
-    auto* next = toolButton(this, "nextButton", "Następny", QStyle::SP_MediaSeekForward);
-    auto* last = toolButton(this, "lastButton", "Ostatni", QStyle::SP_MediaSkipForward);
-    auto* post = toolButton(this, "postButton", "Zapisz", QStyle::SP_DialogApplyButton);
-    auto* cancel = toolButton(this, "cancelButton", "Anuluj", QStyle::SP_DialogCancelButton);
-    auto* refresh = toolButton(this, "refreshButton", "Odśwież", QStyle::SP_BrowserReload);
+    auto* first = navigatorButton(this, "firstButton", "Pierwszy", Icon::First);
+    auto* prior = navigatorButton(this, "priorButton", "Poprzedni", Icon::Previous);
+    auto* next = navigatorButton(this, "nextButton", "Następny", Icon::Next);
+    auto* last = navigatorButton(this, "lastButton", "Ostatni", Icon::Last);
+    auto* post = navigatorButton(this, "postButton", "Zapisz", Icon::Confirm);
+    auto* cancel = navigatorButton(this, "cancelButton", "Anuluj", Icon::Cancel);
+    auto* refresh = navigatorButton(this, "refreshButton", "Odśwież", Icon::Refresh);
     // The grid is read only: there is never a pending edit to post or cancel.
     post->setEnabled(false);
     cancel->setEnabled(false);
-    m_addButton = toolButton(this, "addButton", "Dodać", QStyle::SP_FileDialogNewFolder);
-    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", QStyle::SP_TrashIcon);
-    m_printButton = toolButton(this, "printButton", "Drukowanie umowy", QStyle::SP_FileIcon);
+    m_addButton = toolButton(this, "addButton", "Dodać", Icon::Add, "Dodać umowę");
+    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", Icon::Delete, "Usunąć umowę");
+    m_printButton = toolButton(this, "printButton", "Drukuj umowę", Icon::Print, "Drukowanie umowy");
     for (auto* b : {first, prior, next, last, post, cancel, refresh})
         bar->addWidget(b);
     bar->addSpacing(12);

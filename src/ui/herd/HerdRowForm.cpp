@@ -93,7 +93,15 @@ const herd::AnimalType* HerdRowForm::currentType() const
 void HerdRowForm::build()
 {
     auto* enter = new EnterMovesFocus(this);
-    auto* layout = new QVBoxLayout(this);
+    // Two columns, so that the form fits a 1366×768 screen: the animals and their movements on the
+    // left, the resulting stocks and the housing systems on the right.
+    auto* outer = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    outer->addLayout(columns);
+    auto* layout = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(layout, 1);
+    columns->addLayout(right, 1);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
@@ -161,8 +169,9 @@ void HerdRowForm::build()
     outgoingsForm->addRow(QStringLiteral("Rozchody razem"), m_outgoingsEdit);
     layout->addWidget(outgoings);
 
+    layout->addStretch();
     auto* stocks = new QFormLayout;
-    layout->addLayout(stocks);
+    right->addLayout(stocks);
     QLineEdit* endEdit = fieldEditFor(HerdField::StanNaKon, QStringLiteral("endEdit"));
     setLocked(endEdit, !m_simplified); // typed only in the simplified processing
     stocks->addRow(QStringLiteral("Stan na koniec roku (w sztukach)"), endEdit);
@@ -181,7 +190,8 @@ void HerdRowForm::build()
                         fieldEditFor(HerdField::BzColSr, QStringLiteral("litterlessEdit")));
     housingForm->addRow(QStringLiteral("System otwarty"),
                         fieldEditFor(HerdField::SoColSr, QStringLiteral("openSystemEdit")));
-    layout->addWidget(housing);
+    right->addWidget(housing);
+    right->addStretch();
     for (HerdField field : {HerdField::GlObColSr, HerdField::PlObColSr, HerdField::BzColSr, HerdField::SoColSr}) {
         m_edits.value(field)->setValidator(new DecimalValidator(0, 99999999, 2, m_edits.value(field)));
     }
@@ -197,7 +207,7 @@ void HerdRowForm::build()
     m_saveButton = new QPushButton(QStringLiteral("Zapisz i zamknij"), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     buttons->addWidget(m_saveButton);
-    layout->addLayout(buttons);
+    outer->addLayout(buttons);
     connect(m_saveButton, &QPushButton::clicked, this, &HerdRowForm::saveAndClose);
     setHousingAccess();
 }

@@ -5,6 +5,7 @@
 #include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
 #include "ui/GuardedAction.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/RecalcProblems.h"
 #include "ui/reports/ReportActions.h"
@@ -71,18 +72,6 @@ CellStyle styleOf(const QString& field, const GridRow& r)
     return s;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& tip,
-                        QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return b;
-}
-
 } // namespace
 
 NaturalListWidget::NaturalListWidget(db::Database& db, CurrentFarm& farm, QWidget* parent)
@@ -92,13 +81,11 @@ NaturalListWidget::NaturalListWidget(db::Database& db, CurrentFarm& farm, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
-    m_generateButton = toolButton(this, "generateButton", QString(),
-                                  "Wygenerować dane dotyczące nawozów naturalnych w gospodarstwie",
-                                  QStyle::SP_BrowserReload);
-    m_addButton = toolButton(this, "addPurchasedButton", "Dodać obornik", "Dodać zakupiony obornik",
-                             QStyle::SP_FileDialogNewFolder);
-    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", "Usunąć", QStyle::SP_TrashIcon);
-    m_printButton = toolButton(this, "printButton", QString(), "Drukowanie raportu", QStyle::SP_FileIcon);
+    m_generateButton = toolButton(this, "generateButton", "Wygeneruj z obrotu stada", Icon::Generate,
+                                  "Wygenerować dane dotyczące nawozów naturalnych w gospodarstwie");
+    m_addButton = toolButton(this, "addPurchasedButton", "Dodać obornik", Icon::Add, "Dodać zakupiony obornik");
+    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", Icon::Delete);
+    m_printButton = toolButton(this, "printButton", "Drukuj", Icon::Print, "Drukowanie raportu");
     connect(m_printButton, &QToolButton::clicked, this,
             [this] { printReportForParcel(this, m_db, "Raport_PZS", currentOrFirstParcel(m_db, m_farm)); });
     for (auto* b : {m_generateButton, m_addButton, m_deleteButton, m_printButton})

@@ -29,9 +29,10 @@ MineralListTab::MineralListTab(db::Database& db, CurrentFarm& farm, QWidget* par
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("mineralToolBar"));
-    auto* addButton = addToolButton(toolBar, "addMineralButton", QStringLiteral("Dodać"));
-    auto* deleteButton = addToolButton(toolBar, "deleteMineralButton", QStringLiteral("Usunąć"));
-    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
+    styleToolBar(toolBar);
+    auto* addButton = addToolButton(toolBar, "addMineralButton", QStringLiteral("Dodać"), Icon::Add);
+    auto* deleteButton = addToolButton(toolBar, "deleteMineralButton", QStringLiteral("Usunąć"), Icon::Delete);
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"), Icon::Print);
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(gridName);

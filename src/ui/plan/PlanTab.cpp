@@ -28,9 +28,9 @@ PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("planToolBar"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* addButton = addToolButton(toolBar, "addParcelButton", QStringLiteral("Dodać ziemię rolną"));
-    auto* deleteButton = addToolButton(toolBar, "deleteParcelButton", QStringLiteral("Usunąć ziemię rolną"));
+    styleToolBar(toolBar);
+    auto* addButton = addToolButton(toolBar, "addParcelButton", QStringLiteral("Dodać ziemię rolną"), Icon::Add);
+    auto* deleteButton = addToolButton(toolBar, "deleteParcelButton", QStringLiteral("Usunąć ziemię rolną"), Icon::Delete);
     auto* deleteMenu = new QMenu(deleteButton);
     auto* deleteCurrent = deleteMenu->addAction(QStringLiteral("Usuń bieżący wpis"));
     deleteCurrent->setObjectName(QStringLiteral("deleteCurrentParcelAction"));
@@ -38,11 +38,11 @@ PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
     deleteAll->setObjectName(QStringLiteral("deleteAllParcelsAction"));
     deleteButton->setMenu(deleteMenu);
     deleteButton->setPopupMode(QToolButton::InstantPopup);
-    auto* importButton = addToolButton(toolBar, "importCsvButton", QStringLiteral("Ładowanie z pliku CSV"));
-    auto* copyButton = addToolButton(toolBar, "copyPreviousYearButton", QStringLiteral("Pobierz z archiwum"));
-    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
-    auto* sowingButton = addToolButton(toolBar, "sowingSummaryButton", QStringLiteral("Wyniki siewu"));
-    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
+    auto* importButton = addToolButton(toolBar, "importCsvButton", QStringLiteral("Ładowanie z pliku CSV"), Icon::ImportFile);
+    auto* copyButton = addToolButton(toolBar, "copyPreviousYearButton", QStringLiteral("Pobierz z archiwum"), Icon::PreviousYear);
+    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"), Icon::BulkChange);
+    auto* sowingButton = addToolButton(toolBar, "sowingSummaryButton", QStringLiteral("Wyniki siewu"), Icon::Results);
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"), Icon::Print);
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid_pn"));

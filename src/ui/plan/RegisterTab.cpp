@@ -51,11 +51,12 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("registerToolBar"));
-    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
-    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
-    auto* importButton = addToolButton(toolBar, "importPracticeButton", QStringLiteral("Ładowanie z pliku CSV_Praktyka"));
-    auto* recalcButton = addToolButton(toolBar, "recalcAllButton", QStringLiteral("Przelicz wszystkie działki"));
-    auto* elementButton = addToolButton(toolBar, "elementRegistersButton", QStringLiteral("Rejestry pierwiastków"));
+    styleToolBar(toolBar);
+    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"), Icon::BulkChange);
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"), Icon::Print);
+    auto* importButton = addToolButton(toolBar, "importPracticeButton", QStringLiteral("Ładowanie z pliku CSV_Praktyka"), Icon::ImportFile);
+    auto* recalcButton = addToolButton(toolBar, "recalcAllButton", QStringLiteral("Przelicz wszystkie działki"), Icon::Calculate);
+    auto* elementButton = addToolButton(toolBar, "elementRegistersButton", QStringLiteral("Rejestry pierwiastków"), Icon::Print);
     auto* elementMenu = new QMenu(elementButton);
     for (const QString& name : {QStringLiteral("Rejestr fosforu"), QStringLiteral("Rejestr potasu"),
                                 QStringLiteral("Rejestr magnezu"), QStringLiteral("Rejestr wapna")}) {
@@ -135,12 +136,12 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     m_naturalGrid = new DataGrid(panel4);
     m_naturalGrid->setObjectName(QStringLiteral("DBGrid_natural_detail"));
     m_naturalGrid->setColumns({
-        GridColumn::text(QStringLiteral("data_add_natural"), QStringLiteral("Data zastosowania nawozu"), 100),
-        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 90),
+        GridColumn::text(QStringLiteral("data_add_natural"), QStringLiteral("Data zastosowania nawozu"), 160),
+        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 120),
         GridColumn::text(QStringLiteral("naw_natural"),
                          QStringLiteral("Planowany rodzaj nawozu naturalnego pod uprawę"), 260),
         GridColumn::number(QStringLiteral("col_naw_natur_tn"), QStringLiteral("Zastosowana ilość w t/ha lub m3/ha"),
-                           110),
+                           210),
         GridColumn::integer(QStringLiteral("id"), QStringLiteral("id")).hiddenColumn(),
     });
     auto* addNatural = pushButton("addNaturalDoseButton", QStringLiteral("Dodać"), panel4);
@@ -150,12 +151,12 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     m_mineralGrid = new DataGrid(panel5);
     m_mineralGrid->setObjectName(QStringLiteral("DBGrid_mineral_detail"));
     m_mineralGrid->setColumns({
-        GridColumn::text(QStringLiteral("data_add_mineral"), QStringLiteral("Data zastosowania nawozu"), 100),
-        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 90),
+        GridColumn::text(QStringLiteral("data_add_mineral"), QStringLiteral("Data zastosowania nawozu"), 160),
+        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 120),
         GridColumn::text(QStringLiteral("naw_mineral"), QStringLiteral("Nazwa nawozu"), 200),
-        GridColumn::number(QStringLiteral("col_naw_mineral_tn_ga"), QStringLiteral("Zastosowana ilość w kg/ha"), 100),
+        GridColumn::number(QStringLiteral("col_naw_mineral_tn_ga"), QStringLiteral("Zastosowana ilość w kg/ha"), 160),
         GridColumn::number(QStringLiteral("col_naw_mineral_tn_pow"), QStringLiteral("Zastosowana ilość w kg/pow."),
-                           100)
+                           170)
             .readOnlyColumn(),
         GridColumn::integer(QStringLiteral("id"), QStringLiteral("id")).hiddenColumn(),
     });
@@ -166,7 +167,8 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
         g->setKeyField(QStringLiteral("id"));
         g->setReadOnly(true);
         g->setRowSelection(true);
-        g->setTitleLines(3);
+        // Titles take only the lines they need, leaving the small lists room for rows.
+        g->setTitleLines(1);
         g->setSearchPanelVisible(false);
         g->setFooterVisible(false);
     }

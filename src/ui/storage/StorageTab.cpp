@@ -5,6 +5,7 @@
 #include "ui/LocalNumbers.h"
 #include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
+#include "ui/grid/GridModel.h"
 #include "ui/reports/ReportActions.h"
 
 #include <QCheckBox>
@@ -80,6 +81,10 @@ QLineEdit* resultField(QWidget* parent, const QString& column)
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setAlignment(Qt::AlignRight);
     edit->setMaximumWidth(110);
+    // A computed result, not an input: grey like every read-only cell.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, gridColors::readOnlyCell);
+    edit->setPalette(palette);
     return edit;
 }
 
@@ -136,6 +141,10 @@ StorageTab::StorageTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     note->setFont(bold);
     note->setWordWrap(true);
     form->addRow(note);
+    // The commands and results come first, the questions below them: on a 1366×768 screen the results
+    // are in sight without scrolling.
+    auto* outcome = new QVBoxLayout;
+    layout->addLayout(outcome);
     layout->addWidget(questionnaire);
 
     auto* buttons = new QHBoxLayout;
@@ -148,7 +157,7 @@ StorageTab::StorageTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_reportButton);
     buttons->addStretch();
-    layout->addLayout(buttons);
+    outcome->addLayout(buttons);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveAndRecalculate(); });
     connect(m_reportButton, &QPushButton::clicked, this, [this] {
         if (saveAndRecalculate())
@@ -183,7 +192,7 @@ StorageTab::StorageTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
             grid->addWidget(edit, 2 + r, 1 + c);
         }
     }
-    layout->addWidget(results);
+    outcome->addWidget(results);
 
     auto* months = new QFormLayout;
     const std::pair<const char*, QString> monthFields[] = {
@@ -195,7 +204,7 @@ StorageTab::StorageTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
         m_results.insert(QString::fromLatin1(column), edit);
         months->addRow(caption, edit);
     }
-    layout->addLayout(months);
+    outcome->addLayout(months);
     layout->addStretch();
 
     connect(&m_farm, &CurrentFarm::changed, this, &StorageTab::reload);
