@@ -1,14 +1,16 @@
 // The file imports beside the SQLite shell's own `.import` of the same file in the same run: the
 // territorial update from the full TERC list (into empty territorial catalogues, so every unit is
-// added) and the parcel import of a 5,000-line file. The shell runs as a child process, so every
+// added), the parcel import of a 5,000-line file and the herd import of a 20,000-line register file. The shell runs as a child process, so every
 // benchmark here is timed by the wall clock.
 #include "db/Numbers.h"
+#include "import/HerdImport.h"
 #include "import/ParcelImport.h"
 #include "import/TerytImport.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -19,6 +21,7 @@ using namespace azotrix;
 namespace {
 
 constexpr int kParcelLines = 5000;
+constexpr int kRegisterLines = 20000;
 
 const std::string& terytFile()
 {
@@ -42,6 +45,30 @@ const std::string& parcelFile()
         for (int i = 0; i < kParcelLines; ++i)
             out << "D" << i / 2 << ",1,\"" << 1 + i % 7 << "," << i % 100 << "\",Pszenica ozima,,,,,,,141201_2.0001."
                 << i << "/" << i % 3 << ",x,y\r\n";
+        return file;
+    }();
+    return path;
+}
+
+// 20,000 animal stays of mixed breeds, sexes and ages, some leaving during the period, with a footer.
+const std::string& registerFile()
+{
+    static const std::string path = [] {
+        const std::string file = scratch().file("rejestr.csv");
+        std::ofstream out(file, std::ios::binary);
+        out << "lp;nr;zwierze;gatunek;przybycie;wyjscie;plec;rasa;urodzenie\r\n";
+        const char* breeds[] = {"HO", "LM", "ZR", "CH", "SM"};
+        for (int i = 0; i < kRegisterLines; ++i) {
+            const int bornYear = 2015 + i % 9;
+            const int month = 1 + i % 12;
+            char born[11], arrived[11], left[11];
+            std::snprintf(born, sizeof born, "%04d-%02d-%02d", bornYear, month, 1 + i % 28);
+            std::snprintf(arrived, sizeof arrived, "%04d-%02d-%02d", bornYear + (i % 3 == 0), month, 1 + i % 28);
+            std::snprintf(left, sizeof left, "2023-%02d-%02d", 1 + i % 12, 1 + i % 28);
+            out << i + 1 << ";123456789;PL" << i << ";bydło;" << arrived << ";" << (i % 4 == 0 ? left : "") << ";"
+                << (i % 2 ? "XX" : "XY") << ";" << breeds[i % 5] << ";" << born << "\r\n";
+        }
+        out << "Razem;" << kRegisterLines << "\r\n";
         return file;
     }();
     return path;
@@ -93,11 +120,32 @@ void BM_ParcelImport(benchmark::State& state)
 
 void BM_ParcelSqliteShellImport(benchmark::State& state) { shellImport(state, parcelFile(), ","); }
 
+void BM_HerdImport(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = test::catalogueDatabase();
+        const auto year = db::toInteger(db->scalar("select id from t_year where year = '2024'"));
+        db->exec("insert into t_info (code_firm, name_firm, id_year) values ('123456789', 'Farma', ?1)", {year});
+        const auto farm = db->lastInsertId();
+        state.ResumeTiming();
+        const auto file = import::readRegisterFile(registerFile());
+        const auto computation = import::computeMovements(file, import::herdPeriod(*db, year, 0));
+        const auto rows = import::summarize(*db, computation);
+        benchmark::DoNotOptimize(import::loadHerd(*db, farm, year, file, computation, rows, true));
+    }
+}
+
+void BM_HerdSqliteShellImport(benchmark::State& state) { shellImport(state, registerFile(), ";"); }
+
 } // namespace
 
 BENCHMARK(BM_TerytImport)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerytSqliteShellImport)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParcelImport)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParcelSqliteShellImport)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_HerdImport)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HerdSqliteShellImport)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "db/Error.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace azotrix::farms {
 namespace {
@@ -142,6 +143,36 @@ std::string reportingPeriodLabel(const ReportingPeriod& period)
 {
     // The "о" of "оbrotu" is the Cyrillic letter, as the program has always shown it.
     return "Okres raportowania dla \xD0\xBE" "brotu stada od " + period.start + " do " + period.end;
+}
+
+namespace {
+std::optional<int> yearNumber(const std::string& yearLabel)
+{
+    if (yearLabel.empty() || yearLabel.size() > 4)
+        return std::nullopt;
+    for (char c : yearLabel)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return std::stoi(yearLabel);
+}
+} // namespace
+
+std::string economicYearCaption(const std::string& yearLabel)
+{
+    const auto year = yearNumber(yearLabel);
+    if (!year)
+        return yearLabel;
+    return yearLabel + " (" + std::to_string(*year - 1) + "/" + yearLabel + ")";
+}
+
+std::string reportingPeriodExplanation(const std::string& yearLabel, const ReportingPeriod& period)
+{
+    const auto year = yearNumber(yearLabel);
+    if (!year)
+        return {};
+    return "Rok gospodarczy " + yearLabel + " trwa od " + std::to_string(*year - 1) + "-07-01 do " + yearLabel
+           + "-06-30 (plan i rejestr nawożenia, wydruki). Obrót stada liczony jest za dwanaście miesięcy "
+             "przed nim: od " + period.start + " do " + period.end + ".";
 }
 
 std::vector<Farm> listFarms(db::Database& db, const FarmFilter& filter)

@@ -37,6 +37,13 @@ ReportingPeriod reportingPeriod(const std::string& yearLabel, int pOs);
 // "Okres raportowania dla оbrotu stada od " + start + " do " + end.
 std::string reportingPeriodLabel(const ReportingPeriod& period);
 
+// The economic year as year lists show it: the label Y with the season it spans, "2027 (2026/2027)"
+// (1 July of Y-1 to 30 June of Y). A label that is no year number stays as it is.
+std::string economicYearCaption(const std::string& yearLabel);
+// Why the herd turnover period differs from the economic year: the season of the year label and the
+// twelve months the herd turnover counts.
+std::string reportingPeriodExplanation(const std::string& yearLabel, const ReportingPeriod& period);
+
 // One farm row with the names of its year and address units.
 struct Farm {
     std::int64_t id = 0;

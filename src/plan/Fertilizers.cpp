@@ -232,11 +232,38 @@ void pickNaturalCatalogue(db::Database& db, std::int64_t idCatalogue, NaturalFer
     f.col_CaO = r->optNum("Ca");
 }
 
-bool naturalFertilizerComplete(const NaturalFertilizer& f)
+void proposeMissingChoices(db::Database& db, NaturalFertilizer& f)
 {
-    return f.col_natural && *f.col_natural != 0 && f.col_Azot_tn && *f.col_Azot_tn != 0 && f.id_group_ob_przed
-        && f.id_natural_fert && f.id_term && f.id_type;
+    auto missing = [](const std::optional<std::int64_t>& v) { return !v || *v == 0; };
+    if (!f.id || (!missing(f.id_term) && !missing(f.id_type)))
+        return;
+    auto r = db.queryRow("select id_term, id_type from t_list_natural_sprav where id = ?1", {*f.id});
+    if (!r)
+        return;
+    for (auto [target, column] : {std::pair{&f.id_term, "id_term"}, std::pair{&f.id_type, "id_type"}}) {
+        const auto proposed = r->optInteger(column);
+        if (missing(*target) && !missing(proposed))
+            *target = proposed;
+    }
 }
+
+std::vector<std::string> missingNaturalFertilizerFields(const NaturalFertilizer& f)
+{
+    std::vector<std::string> missing;
+    auto need = [&](bool given, const char* caption) {
+        if (!given)
+            missing.emplace_back(caption);
+    };
+    need(f.col_natural && *f.col_natural != 0, "Ilość t");
+    need(f.col_Azot_tn && *f.col_Azot_tn != 0, "Zawartość kgN/t");
+    need(f.id_term.has_value(), "Stan i rok stosowania");
+    need(f.id_type.has_value(), "Stałe / płynne");
+    need(f.id_natural_fert.has_value(), "Rodzaje nawozów i odpadów organicznych");
+    need(f.id_group_ob_przed.has_value(), "Źródła nawozów");
+    return missing;
+}
+
+bool naturalFertilizerComplete(const NaturalFertilizer& f) { return missingNaturalFertilizerFields(f).empty(); }
 
 void applyNitrogenEfficiency(db::Database& db, NaturalFertilizer& f)
 {

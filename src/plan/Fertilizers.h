@@ -110,9 +110,16 @@ std::int64_t newCatalogueKey(db::Database& db, std::int64_t idInfo, std::int64_t
 void pickNaturalCatalogue(db::Database& db, std::int64_t idCatalogue, NaturalFertilizer& fertilizer,
                           const std::function<int()>& random = {});
 
+// An entry written by the list generation carries no efficiency row and no solid/liquid choice, so
+// its form could never be saved: the missing ones (empty or 0) are proposed from the catalogue row
+// with the same kind code, when it has them. Other values are left as they are.
+void proposeMissingChoices(db::Database& db, NaturalFertilizer& fertilizer);
+
 // The form's save rule: "Ilość t" and "Zawartość kgN/t" filled and not 0, group, kind, efficiency
 // row and solid/liquid chosen.
 bool naturalFertilizerComplete(const NaturalFertilizer& fertilizer);
+// The captions of the form's fields that the save rule still misses, in the form's order.
+std::vector<std::string> missingNaturalFertilizerFields(const NaturalFertilizer& fertilizer);
 
 // J and W from t_nitr_fert_by_time row `id_term` by id_natural_fert (11, 12 Ob; 13 Gn; 14, 15, 16
 // G_P_Od; 17 Fr_s; 18 Fr_c; 19 I); other kinds keep their values.

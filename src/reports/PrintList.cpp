@@ -2,6 +2,8 @@
 
 #include "db/Error.h"
 
+#include <cctype>
+
 namespace azotrix::reports {
 
 const std::array<PrintItemInfo, kPrintItemCount>& printItems()
@@ -208,6 +210,19 @@ PdfExportResult exportPrintList(db::Database& db, const PrintFarm& farm, const P
         result.files.push_back(mergedPath);
     }
     return result;
+}
+
+std::string reportPdfFileName(const PrintFarm& farm, const std::string& reportName, const std::string& title)
+{
+    for (const PrintItemInfo& info : printItems()) {
+        std::string file = info.file, name = reportName;
+        for (std::string* s : {&file, &name})
+            for (char& c : *s)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (file == name && info.item != PrintItem::Contracts)
+            return pdfFileName(farm, info.item);
+    }
+    return fileStem(farm) + " " + replaceString(title) + ".pdf";
 }
 
 } // namespace azotrix::reports

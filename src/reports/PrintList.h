@@ -65,6 +65,10 @@ std::string contractPdfFileName(const PrintFarm& farm, const std::string& contra
 // ... ") Plan Nawozowy.pdf"
 std::string mergedPdfFileName(const PrintFarm& farm);
 
+// The PDF file name of one report opened on its own (the preview's export): the name "Wydruki" gives the
+// report (`reportName` as in openReport, any case), else the stem followed by the report's title.
+std::string reportPdfFileName(const PrintFarm& farm, const std::string& reportName, const std::string& title);
+
 // The folder `export` under the current directory (created when missing by the export).
 std::filesystem::path exportDirectory();
 

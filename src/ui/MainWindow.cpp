@@ -3,6 +3,7 @@
 #include "app/Ini.h"
 #include "farms/Farms.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/contracts/ContractsWidget.h"
 #include "ui/farms/FarmDialogs.h"
@@ -12,6 +13,7 @@
 #include "ui/grid/FormNavigation.h"
 #include "ui/herd/CoefficientCatalogDialog.h"
 #include "ui/herd/HerdTab.h"
+#include "ui/import/HerdImportDialog.h"
 #include "ui/import/ParcelImportDialog.h"
 #include "ui/import/PracticeImportDialog.h"
 #include "ui/import/TerytImportDialog.h"
@@ -140,18 +142,16 @@ MainWindow::MainWindow(db::Database* database, QWidget* parent)
     m_workingArea->setObjectName(QStringLiteral("workingArea"));
     auto* working = new QVBoxLayout(m_workingArea);
     working->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLineEdit(m_workingArea);
+    m_title = new TitleLine(m_workingArea);
     m_title->setObjectName(QStringLiteral("titleLine"));
-    m_title->setReadOnly(true);
-    m_title->setFocusPolicy(Qt::NoFocus);
-    m_title->setFixedWidth(500);
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_title->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(18, 96, 167); }"));
+    m_title->setStyleSheet(QStringLiteral("QLabel { color: rgb(18, 96, 167); }"));
     auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(4, 2, 4, 2);
     titleRow->addStretch();
-    titleRow->addWidget(m_title);
+    titleRow->addWidget(m_title, 1);
     working->addLayout(titleRow);
     m_pages = new QTabWidget(m_workingArea);
     m_pages->setObjectName(QStringLiteral("pageControl"));
@@ -249,7 +249,13 @@ void MainWindow::notYetAvailable() { MessageBox::information(this, kNotAvailable
 void MainWindow::connectScreens()
 {
     connect(m_herd, &ui::HerdTab::herdChanged, m_storage, &StorageTab::herdChanged);
-    connect(m_herd, &ui::HerdTab::importRequested, this, &MainWindow::notYetAvailable);
+    connect(m_herd, &ui::HerdTab::importRequested, this, [this] {
+        HerdImportDialog dialog(m_db, m_currentFarm->farmId(), m_currentFarm->yearId(), this);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_herd->reload();
+            emit m_herd->herdChanged();
+        }
+    });
 
     connect(m_contracts, &ContractsWidget::balancesChanged, m_naturalList, &NaturalListWidget::reload);
     connect(m_naturalList, &NaturalListWidget::storageRecalcEnabled, m_storage, &StorageTab::herdChanged);
@@ -370,11 +376,9 @@ void MainWindow::prepareOnFirstShow()
 void MainWindow::updateFarmCount()
 {
     bool any = false;
-    try {
+    runGuarded(this, [&] {
         any = farms::countFarms(m_db) > 0;
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_pages->setEnabled(any);
     m_printAction->setEnabled(any);
 }
@@ -389,10 +393,8 @@ void MainWindow::showRegisterPanel()
 
 void MainWindow::setTitle(const std::string& yearLabel)
 {
-    const std::string text = farms::titleLine(m_currentFarm->context(), yearLabel);
+    const std::string text = farms::titleLine(m_currentFarm->context(), farms::economicYearCaption(yearLabel));
     m_title->setText(QString::fromStdString(text).toUpper());
-    m_title->setCursorPosition(0);
-    m_title->setToolTip(m_title->text());
 }
 
 bool MainWindow::askAboutUnsavedInfo()
@@ -416,7 +418,7 @@ void MainWindow::selectCurrentFarm()
     if (m_switchingFarm)
         return;
     m_switchingFarm = true;
-    try {
+    runGuarded(this, [&] {
         const auto farm = m_register->currentFarm();
         if (m_info->isEditing() && (!farm || !m_info->storedFarm() || farm->id != m_info->storedFarm()->id))
             askAboutUnsavedInfo();
@@ -428,9 +430,7 @@ void MainWindow::selectCurrentFarm()
         m_currentFarm->setContext(context);
         m_info->load(fresh);
         setTitle(context.idClient != 0 ? farms::yearLabel(m_db, context.idYearClient) : std::string());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_switchingFarm = false;
 }
 
@@ -442,11 +442,9 @@ void MainWindow::onYearChanged(std::int64_t idYear)
     context.idYearClient = idYear;
     context.idPlanNaw = 0;
     m_currentFarm->setContext(context);
-    try {
+    runGuarded(this, [&] {
         setTitle(farms::yearLabel(m_db, idYear));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void MainWindow::onFarmSaved(std::int64_t farmId)
@@ -454,16 +452,14 @@ void MainWindow::onFarmSaved(std::int64_t farmId)
     if (m_switchingFarm)
         return;
     m_switchingFarm = true;
-    try {
+    runGuarded(this, [&] {
         m_register->reload(farmId);
         const auto farm = farms::findFarm(m_db, farmId);
         farms::FarmContext context = farms::contextFor(farm ? &*farm : nullptr);
         // Every farm-owned view re-reads (and recomputes its footer sums).
         m_currentFarm->setContext(context, true);
         setTitle(farm ? farm->year : std::string());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_switchingFarm = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TitleLine.h"
+
 #include <QMainWindow>
 #include <QMap>
 #include <QSize>
@@ -55,7 +57,7 @@ public:
     FarmInfoTab* farmInfoTab() const { return m_info; }
     QTabWidget* pageControl() const { return m_pages; }
     QWidget* workingArea() const { return m_workingArea; }
-    QLineEdit* titleLine() const { return m_title; }
+    TitleLine* titleLine() const { return m_title; }
     QAction* printAction() const { return m_printAction; }
     QAction* closeAction() const { return m_closeAction; }
     QAction* showRegisterAction() const { return m_showRegisterAction; }
@@ -130,7 +132,7 @@ private:
     plan::RegisterTab* m_registerTab = nullptr;
     QWidget* m_workingArea = nullptr;
     QTabWidget* m_pages = nullptr;
-    QLineEdit* m_title = nullptr;
+    TitleLine* m_title = nullptr;
     QAction* m_closeAction = nullptr;
     QAction* m_showRegisterAction = nullptr;
     QAction* m_showHiddenAction = nullptr;

@@ -74,6 +74,20 @@ TEST(ReportingPeriodTest, FollowsTheYearAndPeriodStart)
     EXPECT_THROW(reportingPeriod(std::string(""), 0), Error);
 }
 
+TEST(EconomicYearTest, CaptionShowsTheSeasonAndTheExplanationBothPeriods)
+{
+    struct Case {
+        const char *label, *caption;
+    };
+    for (const Case& c : {Case{"2027", "2027 (2026/2027)"}, Case{"2000", "2000 (1999/2000)"}, Case{"", ""},
+                          Case{"2024r", "2024r"}, Case{"20245", "20245"}})
+        EXPECT_EQ(economicYearCaption(c.label), c.caption) << c.label;
+    const std::string why = reportingPeriodExplanation("2027", reportingPeriod(2027, 0));
+    EXPECT_NE(why.find("od 2026-07-01 do 2027-06-30"), std::string::npos) << why;
+    EXPECT_NE(why.find("od 2025-07-01 do 2026-06-30"), std::string::npos) << why;
+    EXPECT_EQ(reportingPeriodExplanation("rok", {}), "");
+}
+
 class FarmRegister : public ::testing::Test {
 protected:
     void SetUp() override { db = test::farmRegisterDatabase(); }

@@ -117,5 +117,37 @@ TEST_F(FertilizersTest, PurchasedFertilizerFromTheCatalogue)
     EXPECT_DOUBLE_EQ(*loadNaturalFertilizer(*db, saved.id_1)->saldo, 20);
 }
 
+TEST_F(FertilizersTest, GeneratedEntryGetsTheMissingChoicesOfItsCatalogueKind)
+{
+    db->exec("delete from t_list_natural_sprav where id in (11001, 20001)");
+    insert("t_list_natural_sprav", {{"id", 11001}, {"name", "Obornik"}, {"id_natural_fert", 11},
+                                    {"id_group_ob_przed", 3}, {"id_term", 2}, {"id_type", 1}});
+    insert("t_list_natural_sprav", {{"id", 20001}, {"name", "Obornik mieszany"}, {"id_natural_fert", 19},
+                                    {"id_group_ob_przed", 3}, {"id_term", 0}, {"id_type", 0}});
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> id, term, type;
+        std::optional<std::int64_t> expectedTerm, expectedType;
+    };
+    const Case cases[] = {
+        {"generated entry: both proposed", 11001, std::nullopt, std::nullopt, 2, 1},
+        {"stored 0 counts as missing", 11001, 0, 0, 2, 1},
+        {"a chosen value stays", 11001, 4, std::nullopt, 4, 1},
+        {"catalogue row without choices proposes nothing", 20001, std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"no catalogue row", 55555, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        NaturalFertilizer f = newNaturalFertilizer(farm, year);
+        f.id = c.id;
+        f.id_term = c.term;
+        f.id_type = c.type;
+        proposeMissingChoices(*db, f);
+        EXPECT_EQ(f.id_term.value_or(0), c.expectedTerm.value_or(0)) << c.what;
+        EXPECT_EQ(f.id_type.value_or(0), c.expectedType.value_or(0)) << c.what;
+        EXPECT_EQ(f.id, c.id) << c.what;
+    }
+}
+
 } // namespace
 } // namespace azotrix::plan

@@ -23,6 +23,22 @@ TEST(PrintListNames, contractNumbersBecomeSafeFileNames)
     EXPECT_EQ(emptyMessage(PrintItem::Title), "");
 }
 
+TEST(PrintListNames, aReportOpenedAloneIsNamedLikeItsPrintout)
+{
+    PrintFarm farm;
+    farm.code = "061234567";
+    farm.name = "Jan Kowalski";
+    farm.year = "2024";
+    struct Case {
+        const char *report, *title, *file;
+    };
+    for (const Case& c : {Case{"plan", "Plan nawożenia", "061234567 Jan Kowalski (2024) Plan nawożenia.pdf"},
+                          Case{"ObrotStada", "x", "061234567 Jan Kowalski (2024) Obrót stada.pdf"},
+                          Case{"Rejestr_F", "Rejestr fosforu", "061234567 Jan Kowalski (2024) Rejestr fosforu.pdf"},
+                          Case{"Rejestr_W", "Rejestr: wapń/Ca", "061234567 Jan Kowalski (2024) Rejestr_ wapń_Ca.pdf"}})
+        EXPECT_EQ(reportPdfFileName(farm, c.report, c.title), c.file) << c.report;
+}
+
 TEST(PrintListSelection, selectAllLeavesTheStorageBoxAlone)
 {
     PrintSelection none;

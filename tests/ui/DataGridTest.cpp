@@ -1,10 +1,12 @@
 #include "app/Ini.h"
+#include "db/Error.h"
 #include "support/TestDatabase.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -146,7 +148,7 @@ private slots:
             if (field == "dose" && value.toDouble() < 0)
                 return false;
             if (field == "name" && value.toString().isEmpty())
-                throw std::runtime_error("Nazwa nie może być pusta");
+                throw azotrix::Error::rule("Nazwa nie może być pusta");
             return true;
         });
         QVERIFY(!m->setData(m->index(0, 3), "-5", Qt::EditRole));
@@ -228,6 +230,35 @@ private slots:
         grid->moveColumn("id_soil", 0);        // others stop after the frozen ones
         QCOMPARE(grid->columnOrder(),
                  QStringList({"id", "name", "id_soil", "area", "dose", "chk_ok"}));
+    }
+
+    void wideGridOpensUnscrolledAndKeepsTheCursorOutOfTheFrozenArea()
+    {
+        QVector<GridColumn> columns;
+        QVector<GridRow> rows(3);
+        for (int c = 0; c < 20; ++c) {
+            const QString field = QStringLiteral("c%1").arg(c);
+            columns << GridColumn::text(field, QStringLiteral("Kolumna %1").arg(c), 90);
+            for (int r = 0; r < 3; ++r)
+                rows[r].insert(field, QStringLiteral("%1/%2").arg(r).arg(c));
+        }
+        DataGrid wide;
+        wide.setColumns(columns);
+        wide.setFrozenColumns(2);
+        wide.setRows(rows);
+        QVERIFY(wide.setCurrentRow(1, "c15")); // placed before the grid is shown, as screens do
+        wide.resize(600, 200);
+        wide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        QTableView* view = wide.view();
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+
+        // Moving onto a column that lies beneath the frozen ones brings it out beside them.
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QVERIFY(wide.setCurrentRow(1, "c3"));
+        const QRect cell = view->visualRect(view->currentIndex());
+        QCOMPARE(cell.left(), 2 * 90);
+        QVERIFY(cell.right() < view->viewport()->width());
     }
 
     void layoutRoundTripThroughIniSection()

@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -225,6 +226,41 @@ private slots:
         QTest::keyClick(dialog.grid()->view(), Qt::Key_Backspace, Qt::ShiftModifier | Qt::AltModifier);
         QVERIFY(dialog.maintenanceMode());
         QVERIFY(model->isCellEditable(0, name));
+    }
+    void catalogueHeaderShowsEveryTitleLevelWhole()
+    {
+        Fixture f;
+        CoefficientCatalogDialog dialog(*f.db);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DataGrid* grid = dialog.grid();
+        const QFontMetrics metrics = grid->view()->horizontalHeader()->fontMetrics();
+        GridModel* model = grid->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString field = model->column(column).field;
+            if (!grid->isColumnVisible(field))
+                continue;
+            const QStringList parts = model->column(column).title.split(QLatin1Char('|'));
+            int below = 0;
+            for (int level = 0; level < parts.size(); ++level) {
+                const QRect cell = grid->titleRect(field, level);
+                QVERIFY2(cell.top() >= below, qPrintable(field));
+                const int needed = metrics
+                                       .boundingRect(QRect(0, 0, cell.width() - 6, 10000),
+                                                     Qt::AlignCenter | Qt::TextWordWrap, parts[level])
+                                       .height();
+                QVERIFY2(cell.height() >= needed, qPrintable(field + ": " + parts[level]));
+                below = cell.bottom() + 1;
+            }
+            QVERIFY(below <= grid->view()->horizontalHeader()->height());
+        }
+        // The two deep-litter columns differ on their third level.
+        const QRect production = grid->titleRect("gl_ob_prod_sz", 2);
+        const QRect content = grid->titleRect("gl_ob_zaw", 2);
+        QVERIFY(production.isValid() && content.isValid());
+        QCOMPARE(production.top(), content.top());
+        QVERIFY(production.right() < content.left());
+        QCOMPARE(grid->titleRect("gl_ob_prod_sz", 1), grid->titleRect("gl_ob_zaw", 1)); // shared "Obornik…"
     }
 };
 

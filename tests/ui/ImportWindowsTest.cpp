@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 #include "ui/MessageBox.h"
+#include "ui/import/HerdImportDialog.h"
 #include "ui/import/ParcelImportDialog.h"
 #include "ui/import/PracticeImportDialog.h"
 #include "ui/import/TerytImportDialog.h"
@@ -116,6 +117,36 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("W spisie Województw nie zaszły żadne zmiany!")));
         QVERIFY(!dialog.progressBar()->isVisible());
         grabScreenshot(dialog, "teryt-import");
+    }
+
+    void herdWindowSummarizesMovesAndLoads()
+    {
+        const std::string header = "lp;nr;zwierze;gatunek;przybycie;wyjscie;plec;rasa;urodzenie\r\n";
+        const auto file = [&](const std::string& number) {
+            return QString::fromStdString(writeFile(m_dir, number + ".csv",
+                                                    header + "1;" + number + ";PL1;bydło;2012-01-01;;XX;HO;2011-01-01\r\n" +
+                                                        "2;" + number + ";PL2;bydło;2012-01-01;;XY;LM;2011-01-01\r\nRazem;2\r\n"));
+        };
+        HerdImportDialog dialog(*m_db, m_farm, kYear);
+        QCOMPARE(dialog.periodLabel()->text(), QStringLiteral("Okres raportowania dla оbrotu stada od: 2023-07-01 do 2024-06-30"));
+        dialog.chooseFile(file("999999999"));
+        dialog.readFile();
+        QCOMPARE(MessageBox::lastText(), QString::fromUtf8(import::kHerdOtherFarmMessage));
+        QVERIFY(!dialog.loadButton()->isEnabled());
+
+        dialog.chooseFile(file("123456781"));
+        dialog.readFile();
+        QVERIFY(dialog.loadButton()->isEnabled());
+        QCOMPARE(dialog.summary()->rowCount(), 3); // cow 3, bull 103, footer
+        QCOMPARE(dialog.summary()->item(2, 5)->text(), QStringLiteral("2"));
+        dialog.moveType(3);
+        QCOMPARE(MessageBox::lastText(), QString::fromUtf8(import::kMoveToBeefQuestion));
+        QCOMPARE(dialog.summary()->rowCount(), 3); // 103 and 104
+        grabScreenshot(dialog, "herd-import");
+        QVERIFY(dialog.load());
+        QCOMPARE(m_db->scalar("select group_concat(id_type_animal) from (select id_type_animal from t_obrot_stada "
+                              "order by id_type_animal)"),
+                 db::Value(std::string("103,104")));
     }
 
 private:

@@ -155,7 +155,8 @@ private slots:
         QVERIFY(window->printAction()->isEnabled());
         QCOMPARE(window->pageControl()->currentIndex(), 0);
         QCOMPARE(window->titleLine()->text(),
-                 QStringLiteral("ROK GOSPODARCZY: %1  (123456781) JAN KOWALSKI").arg(QString::fromStdString(farm.year)));
+                 QStringLiteral("ROK GOSPODARCZY: %1  (123456781) JAN KOWALSKI")
+                     .arg(QString::fromStdString(farms::economicYearCaption(farm.year))));
     }
 
     void firstVisibleFarmIsCurrentAtStart()
@@ -302,6 +303,28 @@ private slots:
         QCOMPARE(window->currentFarm().context().codeClient, std::string("12345"));
     }
 
+    void namesAreInPolishOrder()
+    {
+        for (const char* name : {"ŻAK ADAM", "ŁUKASZ NOWAK", "LUDWIK ZIELIŃSKI", "MAZUR JAN", "MAŁEK ANNA", "ZIĘBA EWA"})
+            addFarm("123456781", name);
+        open();
+        DataGrid* grid = window->registerPanel()->grid();
+        QStringList names;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            names << grid->model()->value(row, "name_firm").toString();
+        QCOMPARE(names, QStringList({"LUDWIK ZIELIŃSKI", "ŁUKASZ NOWAK", "MAŁEK ANNA", "MAZUR JAN", "ZIĘBA EWA",
+                                     "ŻAK ADAM"}));
+
+        auto* woj = window->farmInfoTab()->findChild<QComboBox*>("wojCombo");
+        QStringList voivodeships;
+        for (int i = 0; i < woj->count(); ++i)
+            voivodeships << woj->itemText(i);
+        const int lubuskie = voivodeships.indexOf("LUBUSKIE");
+        QVERIFY(lubuskie >= 0);
+        QCOMPARE(voivodeships.mid(lubuskie, 4), QStringList({"LUBUSKIE", "ŁÓDZKIE", "MAŁOPOLSKIE", "MAZOWIECKIE"}));
+        QCOMPARE(voivodeships.last(), QStringLiteral("ZACHODNIOPOMORSKIE"));
+    }
+
     void addressCascadeOnTheInformationTab()
     {
         const auto woj = farms::voivodeships(*db);
@@ -324,7 +347,7 @@ private slots:
         QVERIFY(info->saveButton()->isEnabled());
         const auto pow2 = farms::counties(*db, woj[1].code);
         QCOMPARE(powCombo->count(), int(pow2.size()));
-        powCombo->setCurrentIndex(0);
+        powCombo->setCurrentIndex(powCombo->findData(QVariant::fromValue<qlonglong>(pow2[0].code)));
         QCOMPARE(gminaCombo->count(), int(farms::communes(*db, woj[1].code, pow2[0].code).size()));
         gminaCombo->setCurrentIndex(0);
         QTest::mouseClick(info->saveButton(), Qt::LeftButton);
@@ -346,6 +369,14 @@ private slots:
         QVERIFY(info->findChild<QLineEdit*>("nameEdit")->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(info->findChild<QLineEdit*>("adressEdit")->hasFocus());
+        // On through every field in the order the tab shows them.
+        QStringList walked;
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, QStringList({"codePostEdit", "namePostEdit", "wojCombo", "powCombo", "gminaCombo",
+                                      "phoneEdit", "emailEdit", "yearCombo", "julyRadio"}));
     }
 
     void leavingTheInformationTabAsks()

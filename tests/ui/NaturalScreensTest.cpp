@@ -9,9 +9,13 @@
 #include "ui/natural/NaturalFertilizerDialog.h"
 #include "ui/natural/NaturalListWidget.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -84,10 +88,17 @@ private slots:
         catalogue->setCurrentIndex(index);
         emit catalogue->activated(index);
         QVERIFY(!save->isEnabled()); // quantity still missing
+        QVERIFY(dialog.findChild<QCheckBox*>("purchasedCheck")->isChecked()); // a new entry here is bought
         dialog.findChild<QLineEdit*>("quantityEdit")->setText("12,5");
         QVERIFY(!save->isEnabled()); // the catalogue row carries no nitrogen content
+        // ... so the field stays empty, says so, and the button names it.
+        QVERIFY(dialog.findChild<QLineEdit*>("nitrogenEdit")->text().isEmpty());
+        QVERIFY(!dialog.findChild<QLabel*>("nitrogenHint")->isHidden());
+        QCOMPARE(save->toolTip(), QStringLiteral("Aby zapisać, uzupełnij: Zawartość kgN/t"));
         dialog.findChild<QLineEdit*>("nitrogenEdit")->setText("5,2");
         QVERIFY(save->isEnabled());
+        QVERIFY(save->toolTip().isEmpty());
+        QVERIFY(dialog.findChild<QLabel*>("nitrogenHint")->isHidden());
         QVERIFY(dialog.form().id.has_value());
         QVERIFY(QString::number(*dialog.form().id).startsWith(QLatin1Char('9')));
         dialog.findChild<QLineEdit*>("quantityEdit")->setText("0,00");
@@ -152,6 +163,74 @@ private slots:
         QCOMPARE(db::toNumber(m_db->scalar("select saldo from t_list_natural where id = 11001 and id_info = ?1",
                                            {m_farmId})),
                  80.0);
+    }
+
+    void enterWalksTheContractFieldsInOrder()
+    {
+        ContractDialog dialog(*m_db, m_farm, 0);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* number = dialog.findChild<QLineEdit*>("numberEdit");
+        number->setFocus();
+        QTRY_VERIFY(number->hasFocus());
+        QStringList walked;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked, QStringList({"dateEdit", "sellerIdentEdit", "buyerNameEdit", "buyerAddressEdit",
+                                      "buyerIdentEdit", "waySaleEdit", "numberEdit"}));
+        QVERIFY(number->text().isEmpty()); // the key moved the focus and typed nothing
+    }
+
+    void typingOnTheQuantityCellEditsIt()
+    {
+        herd::generateNatural(*m_db, m_farmId, kYear);
+        ContractDialog dialog(*m_db, m_farm, 0);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.addLine();
+        auto* model = dialog.lineGrid()->model();
+        QTableView* view = dialog.lineGrid()->view();
+        // Choose the fertilizer as a user does: F2 opens the list, Enter takes the entry and moves on.
+        QVERIFY(dialog.lineGrid()->setCurrentRow(0, "id_naw"));
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        QVERIFY(list);
+        list->setCurrentIndex(list->findData(QVariant::fromValue<qlonglong>(11001)));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(model->value(0, "col_naw").toDouble(), 80.0); // the proposed quantity arrived
+        QTRY_COMPARE(dialog.lineGrid()->currentField(), QStringLiteral("col_naw"));
+        QTRY_VERIFY(view->hasFocus());
+        for (const char* key : {"2", "5"})
+            QTest::keyClicks(QApplication::focusWidget(), key); // the first key opens the editor
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(model->value(0, "col_naw").toDouble(), 25.0);
+    }
+
+    void generatedEntryCanBeEditedAndSaved()
+    {
+        herd::generateNatural(*m_db, m_farmId, kYear);
+        const auto rowId = db::toInteger(
+            m_db->scalar("select id_1 from t_list_natural where id = 11001 and id_info = ?1", {m_farmId}));
+        QVERIFY(rowId > 0);
+        NaturalFertilizerDialog dialog(*m_db, m_farm, rowId);
+        // Proposed from the catalogue entry 11001: efficiency row 2, solid.
+        QCOMPARE(dialog.findChild<QComboBox*>("termCombo")->currentData().toLongLong(), 2);
+        QCOMPARE(dialog.findChild<QComboBox*>("typeCombo")->currentData().toLongLong(), 1);
+        auto* save = dialog.findChild<QPushButton*>("saveButton");
+        QVERIFY(save->isEnabled());
+        dialog.findChild<QLineEdit*>("quantityEdit")->setText("70");
+        save->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const auto stored = m_db->queryRow("select * from t_list_natural where id_1 = ?1", {rowId});
+        QCOMPARE(stored->integer("id"), 11001); // doses and contract lines stay attached
+        QCOMPARE(stored->integer("id_term"), 2);
+        QCOMPARE(stored->integer("id_type"), 1);
+        QCOMPARE(stored->num("col_natural"), 70.0);
     }
 
 private:

@@ -1,12 +1,14 @@
 // Every print command of the main window's screens produces its report on the demo farm.
 #include "db/Database.h"
 #include "farms/FarmRecalculation.h"
+#include "farms/Farms.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/PreviewDialog.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -72,6 +74,14 @@ private slots:
         print->click();
         QCOMPARE(PreviewDialog::shownCount(), before + 1);
         QVERIFY(!PreviewDialog::lastShown().pages.empty());
+        // The PDF export proposes the folder export/ and a name that starts like every "Wydruki" file
+        // of this farm: code, name and year.
+        const QFileInfo pdf(PreviewDialog::lastSuggestedPdfPath());
+        QCOMPARE(pdf.absolutePath(), QDir::current().absoluteFilePath(QStringLiteral("export")));
+        const auto farm = farms::listFarms(*m_db).front();
+        const QString stem = QString::fromStdString(farm.codeFirm + " " + farm.nameFirm + " (" + farm.year + ") ");
+        QVERIFY2(pdf.fileName().startsWith(stem) && pdf.fileName().endsWith(QStringLiteral(".pdf")),
+                 qPrintable(pdf.fileName()));
     }
 
 private:

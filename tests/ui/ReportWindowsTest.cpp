@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace azotrix;
@@ -117,6 +118,16 @@ private slots:
         QVERIFY(preview.findChild<QLabel*>(QStringLiteral("pageImageLabel"))->width() > width * 3 / 2);
         test::TempDir dir;
         QVERIFY(preview.exportPdf(QString::fromStdString(dir.file("p.pdf"))));
+
+        // Opened, the preview shows a page as wide as its window allows.
+        ui::PreviewDialog fitted(opened.document);
+        fitted.resize(1300, 760);
+        fitted.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fitted));
+        QVERIFY(fitted.fitsPageWidth());
+        const int room = fitted.findChild<QScrollArea*>()->viewport()->width();
+        const int shown = fitted.findChild<QLabel*>(QStringLiteral("pageImageLabel"))->width();
+        QVERIFY2(shown <= room && shown >= room - 40, qPrintable(QStringLiteral("%1 of %2").arg(shown).arg(room)));
         if (qEnvironmentVariableIsSet("AZOTRIX_SCREENSHOTS")) {
             preview.setZoom(1.0);
             preview.resize(1200, 700);

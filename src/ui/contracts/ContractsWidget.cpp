@@ -3,6 +3,8 @@
 #include "contracts/Contracts.h"
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/contracts/ContractDialog.h"
@@ -16,18 +18,6 @@
 #include <QVBoxLayout>
 
 namespace azotrix::ui {
-namespace {
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& tip, QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setIcon(parent->style()->standardIcon(icon));
-    return b;
-}
-
-} // namespace
 
 ContractsWidget::ContractsWidget(db::Database& db, CurrentFarm& farm, QWidget* parent)
     : QWidget(parent), m_db(db), m_farm(farm)
@@ -37,19 +27,19 @@ ContractsWidget::ContractsWidget(db::Database& db, CurrentFarm& farm, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
 
-    auto* first = toolButton(this, "firstButton", "Pierwszy", QStyle::SP_MediaSkipBackward);
-    auto* prior = toolButton(this, "priorButton", "Poprzedni", QStyle::SP_MediaSeekBackward);
-    auto* next = toolButton(this, "nextButton", "Następny", QStyle::SP_MediaSeekForward);
-    auto* last = toolButton(this, "lastButton", "Ostatni", QStyle::SP_MediaSkipForward);
-    auto* post = toolButton(this, "postButton", "Zapisz", QStyle::SP_DialogApplyButton);
-    auto* cancel = toolButton(this, "cancelButton", "Anuluj", QStyle::SP_DialogCancelButton);
-    auto* refresh = toolButton(this, "refreshButton", "Odśwież", QStyle::SP_BrowserReload);
+    auto* first = navigatorButton(this, "firstButton", "Pierwszy", Icon::First);
+    auto* prior = navigatorButton(this, "priorButton", "Poprzedni", Icon::Previous);
+    auto* next = navigatorButton(this, "nextButton", "Następny", Icon::Next);
+    auto* last = navigatorButton(this, "lastButton", "Ostatni", Icon::Last);
+    auto* post = navigatorButton(this, "postButton", "Zapisz", Icon::Confirm);
+    auto* cancel = navigatorButton(this, "cancelButton", "Anuluj", Icon::Cancel);
+    auto* refresh = navigatorButton(this, "refreshButton", "Odśwież", Icon::Refresh);
     // The grid is read only: there is never a pending edit to post or cancel.
     post->setEnabled(false);
     cancel->setEnabled(false);
-    m_addButton = toolButton(this, "addButton", "Dodać", QStyle::SP_FileDialogNewFolder);
-    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", QStyle::SP_TrashIcon);
-    m_printButton = toolButton(this, "printButton", "Drukowanie umowy", QStyle::SP_FileIcon);
+    m_addButton = toolButton(this, "addButton", "Dodać", Icon::Add, "Dodać umowę");
+    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", Icon::Delete, "Usunąć umowę");
+    m_printButton = toolButton(this, "printButton", "Drukuj umowę", Icon::Print, "Drukowanie umowy");
     for (auto* b : {first, prior, next, last, post, cancel, refresh})
         bar->addWidget(b);
     bar->addSpacing(12);
@@ -99,7 +89,7 @@ void ContractsWidget::reload()
     QVector<GridRow> rows;
     const bool valid = m_farm.context().valid();
     if (valid) {
-        try {
+        runGuarded(this, [&] {
             for (const auto& c : contracts::listContracts(m_db, m_farm.farmId(), m_farm.yearId())) {
                 GridRow r;
                 r["id"] = QVariant::fromValue<qlonglong>(c.id);
@@ -109,9 +99,7 @@ void ContractsWidget::reload()
                 r["adr_client"] = QString::fromStdString(c.adrClient);
                 rows.push_back(r);
             }
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     m_grid->setRows(rows);
     m_addButton->setEnabled(valid);
@@ -148,11 +136,9 @@ void ContractsWidget::deleteCurrent()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(contracts::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         contracts::deleteContract(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     reload();
     emit balancesChanged();
 }

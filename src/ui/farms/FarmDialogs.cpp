@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "ui/MessageBox.h"
+#include "ui/PolishOrder.h"
 #include "ui/grid/FormNavigation.h"
 
 #include <QButtonGroup>
@@ -26,8 +27,9 @@ std::int64_t codeOf(const QComboBox* combo)
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
 }
 
-void fill(QComboBox* combo, const std::vector<farms::Unit>& units)
+void fill(QComboBox* combo, std::vector<farms::Unit> units)
 {
+    sortByPolishName(units, [](const farms::Unit& u) { return u.name; });
     QSignalBlocker block(combo);
     combo->clear();
     for (const auto& u : units)
@@ -95,7 +97,7 @@ AddFarmDialog::AddFarmDialog(db::Database& db, QWidget* parent) : QDialog(parent
     m_year = new QComboBox(this);
     m_year->setObjectName(QStringLiteral("yearCombo"));
     for (const auto& y : farms::years(m_db))
-        m_year->addItem(qs(y.year), QVariant::fromValue<qlonglong>(y.id));
+        m_year->addItem(qs(farms::economicYearCaption(y.year)), QVariant::fromValue<qlonglong>(y.id));
     m_year->setCurrentIndex(-1);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("nameEdit"));

@@ -1,5 +1,6 @@
 #include "ui/farms/FarmInfoTab.h"
 
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/farms/FarmDialogs.h"
@@ -21,6 +22,9 @@ namespace azotrix::ui {
 namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
+
+// The year list shows "2027 (2026/2027)"; the stored label "2027" rides along in this role.
+constexpr int kYearLabelRole = Qt::UserRole + 1;
 
 // A masked field's text without the mask's blanks ("__-___" reads as "").
 QString maskedText(const QLineEdit* edit)
@@ -66,8 +70,10 @@ FarmInfoTab::FarmInfoTab(db::Database& db, QWidget* parent) : QWidget(parent), m
 
     m_year = new QComboBox(this);
     m_year->setObjectName(QStringLiteral("yearCombo"));
-    for (const auto& y : farms::years(m_db))
-        m_year->addItem(qs(y.year), QVariant::fromValue<qlonglong>(y.id));
+    for (const auto& y : farms::years(m_db)) {
+        m_year->addItem(qs(farms::economicYearCaption(y.year)), QVariant::fromValue<qlonglong>(y.id));
+        m_year->setItemData(m_year->count() - 1, qs(y.year), kYearLabelRole);
+    }
     connect(m_year, &QComboBox::currentIndexChanged, this, [this] {
         if (m_loading)
             return;
@@ -165,6 +171,9 @@ FarmInfoTab::FarmInfoTab(db::Database& db, QWidget* parent) : QWidget(parent), m
     layout->addLayout(columns);
     layout->addLayout(buttons);
     layout->addStretch();
+    setFieldOrder({m_code, m_name, m_adress, m_codePost, m_namePost, m_woj, m_pow, m_gmina, m_phone, m_email, m_year,
+                   m_july, m_march, m_obMix, m_pomiotMix, m_gncaMix, m_odchMix, m_obSView, m_fullData, m_saveButton,
+                   m_printTitleButton});
     installEnterNavigation(this);
     load(std::nullopt);
 }
@@ -212,7 +221,7 @@ farms::Farm FarmInfoTab::edited() const
     f.idPow = m_cascade->pow();
     f.idPlace = m_cascade->gmina();
     f.idYear = m_year->currentIndex() < 0 ? 0 : m_year->currentData().toLongLong();
-    f.year = ss(m_year->currentText());
+    f.year = ss(yearLabel());
     f.pOs = m_march->isChecked() ? 1 : 0;
     f.obMix = m_obMix->isChecked();
     f.pomiotMix = m_pomiotMix->isChecked();
@@ -238,14 +247,17 @@ void FarmInfoTab::updatePeriod()
         return;
     }
     try {
-        const auto period = farms::reportingPeriod(ss(m_year->currentText()), m_march->isChecked() ? 1 : 0);
+        const auto period = farms::reportingPeriod(ss(yearLabel()), m_march->isChecked() ? 1 : 0);
         m_periodLabel->setText(qs(farms::reportingPeriodLabel(period)));
+        m_periodLabel->setToolTip(qs(farms::reportingPeriodExplanation(ss(yearLabel()), period)));
     } catch (const std::exception& e) {
         m_periodLabel->clear();
         if (!m_loading)
             MessageBox::critical(this, QString::fromUtf8(e.what()));
     }
 }
+
+QString FarmInfoTab::yearLabel() const { return m_year->currentData(kYearLabelRole).toString(); }
 
 bool FarmInfoTab::store(bool warn)
 {
@@ -257,12 +269,10 @@ bool FarmInfoTab::store(bool warn)
         if (!warning.empty())
             MessageBox::warning(this, qs(warning));
     }
-    try {
+    if (!runGuarded(this, [&] {
         farms::saveFarmInfo(m_db, f);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     load(farms::findFarm(m_db, f.id));
     emit saved(f.id);
     return true;

@@ -59,6 +59,7 @@ signals:
 private:
     void markEdited();
     void updatePeriod();
+    QString yearLabel() const;
     bool store(bool warn);
 
     db::Database& m_db;

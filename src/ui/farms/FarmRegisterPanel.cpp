@@ -1,6 +1,9 @@
 #include "ui/farms/FarmRegisterPanel.h"
 
+#include "ui/GuardedAction.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
+#include "ui/PolishOrder.h"
 #include "ui/farms/FarmDialogs.h"
 #include "ui/grid/DataGrid.h"
 
@@ -35,10 +38,18 @@ FarmRegisterPanel::FarmRegisterPanel(db::Database& db, QWidget* parent) : QWidge
     auto* tools = new QHBoxLayout(m_toolBar);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(2);
+    m_addAction->setIcon(icon(Icon::AddFarm));
+    m_findAction->setIcon(icon(Icon::Search));
+    m_resetAction->setIcon(icon(Icon::Refresh));
+    // The buttons carry short texts so that all three fit the panel; tooltips and menus say it in full.
+    m_addAction->setIconText(QStringLiteral("Dodaj"));
+    m_findAction->setIconText(QStringLiteral("Wyszukaj"));
     for (QAction* action : {m_addAction, m_findAction, m_resetAction}) {
         auto* button = new QToolButton(m_toolBar);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(16, 16));
         tools->addWidget(button);
     }
     tools->addStretch();
@@ -103,7 +114,10 @@ void FarmRegisterPanel::reload(std::int64_t selectId)
     farms::FarmFilter filter = m_filter;
     if (filter.mode != farms::FarmFilter::Mode::Search)
         filter.mode = m_showHidden ? farms::FarmFilter::Mode::All : farms::FarmFilter::Mode::Visible;
-    m_farms = farms::listFarms(m_db, filter);
+    m_farms.clear();
+    runGuarded(window(), [&] { m_farms = farms::listFarms(m_db, filter); },
+               QStringLiteral("Nie udało się wczytać rejestru klientów."));
+    sortByPolishName(m_farms, [](const farms::Farm& f) { return f.nameFirm; });
     QVector<GridRow> rows;
     rows.reserve(static_cast<int>(m_farms.size()));
     for (const auto& f : m_farms)
@@ -175,11 +189,9 @@ void FarmRegisterPanel::hideCurrentFarm()
         return;
     if (!MessageBox::question(window(), QStringLiteral("Czy na pewno chcesz usunąć klienta z bazy danych?")))
         return;
-    try {
+    runGuarded(window(), [&] {
         farms::hideFarm(m_db, farm->id);
-    } catch (const std::exception& e) {
-        MessageBox::critical(window(), QString::fromUtf8(e.what()));
-    }
+    });
     reload();
 }
 
@@ -188,11 +200,9 @@ void FarmRegisterPanel::restoreCurrentFarm()
     const auto farm = currentFarm();
     if (!farm || farm->visible)
         return;
-    try {
+    runGuarded(window(), [&] {
         farms::restoreFarm(m_db, farm->id);
-    } catch (const std::exception& e) {
-        MessageBox::critical(window(), QString::fromUtf8(e.what()));
-    }
+    });
     reload(farm->id);
 }
 

@@ -17,8 +17,10 @@
 
 namespace azotrix::ui {
 
-// Column header drawing "Upper|Lower" titles on two levels; neighbouring columns with the same upper
-// text share one upper cell.
+// Column header drawing titles of several levels ("Upper|Middle|Lower"): neighbouring columns with the
+// same leading parts share one cell on those levels, and a title with fewer parts than the deepest one
+// lets its last part fill the levels below. Each level is as tall as its tallest cell needs for its
+// text wrapped into the cell's width, so no title is ever cut.
 class GridHeader : public QHeaderView {
 public:
     explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
@@ -30,44 +32,140 @@ public:
     }
 
     void setTitleLines(int lines) { m_lines = std::max(1, lines); updateGeometries(); }
+    void setMaster(const GridHeader* master) { m_master = master; }
 
-    bool twoLevels() const
+    int levels() const
     {
+        int deepest = 1;
+        if (model())
+            for (int i = 0; i < model()->columnCount(); ++i)
+                if (!isSectionHidden(i))
+                    deepest = std::max(deepest, int(parts(i).size()));
+        return deepest;
+    }
+
+    // Height of each title level. The frozen columns' header takes its master's levels so that both
+    // headers line up.
+    QVector<int> levelHeights() const
+    {
+        if (m_master)
+            return m_master->levelHeights();
+        const int count = levels();
+        const int lineHeight = fontMetrics().height();
+        QVector<int> heights(count, lineHeight + kPadding);
+        // The lines asked for by setTitleLines are a minimum for the whole header, given to its
+        // lowest level.
+        heights[count - 1] += std::max(0, lineHeight * (m_lines - count));
         if (!model())
-            return false;
-        for (int i = 0; i < model()->columnCount(); ++i)
-            if (title(i).contains(QLatin1Char('|')))
-                return true;
-        return false;
+            return heights;
+        const int columns = model()->columnCount();
+        // Cells of one level first, then the last parts that fill several levels grow the lowest of them.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int logical = 0; logical < columns; ++logical) {
+                if (isSectionHidden(logical))
+                    continue;
+                const QStringList p = parts(logical);
+                for (int level = 0; level < p.size(); ++level) {
+                    const bool last = level == p.size() - 1;
+                    const int spanned = last ? count - level : 1;
+                    if ((pass == 0) != (spanned == 1))
+                        continue;
+                    int needed = textHeight(p[level], spanWidth(logical, level)) + kPadding;
+                    if (last && isSortedSection(logical))
+                        needed += markerSize() + 1;
+                    int available = 0;
+                    for (int l = level; l < level + spanned; ++l)
+                        available += heights[l];
+                    if (needed > available)
+                        heights[last ? count - 1 : level] += needed - available;
+                }
+            }
+        }
+        return heights;
     }
 
     QSize sizeHint() const override
     {
         QSize size = QHeaderView::sizeHint();
-        const int level = fontMetrics().height() * m_lines + 8;
-        size.setHeight(twoLevels() ? 2 * level : level);
+        int height = 0;
+        for (int h : levelHeights())
+            height += h;
+        size.setHeight(height);
         return size;
     }
 
 protected:
+    static constexpr int kPadding = 8;
+
     QString title(int logical) const
     {
         return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
     }
 
+    QStringList parts(int logical) const { return title(logical).split(QLatin1Char('|')); }
+
+    int markerSize() const { return std::max(7, fontMetrics().height() / 2); }
+
+    int textHeight(const QString& text, int width) const
+    {
+        if (text.isEmpty())
+            return fontMetrics().height();
+        return fontMetrics()
+            .boundingRect(QRect(0, 0, std::max(1, width - 6), 100000), Qt::AlignCenter | Qt::TextWordWrap, text)
+            .height();
+    }
+
+    // Whether the section at `visual` shares the group cell of `prefix` (the first level + 1 parts).
+    bool inGroup(int visual, const QStringList& prefix, int level) const
+    {
+        const QStringList p = parts(logicalIndex(visual));
+        if (p.size() <= level + 1)
+            return false;
+        for (int l = 0; l <= level; ++l)
+            if (p[l] != prefix[l])
+                return false;
+        return true;
+    }
+
+    // First and last visual index of the cell that section `logical` belongs to on `level`.
+    std::pair<int, int> span(int logical, int level) const
+    {
+        const QStringList p = parts(logical);
+        int first = visualIndex(logical), last = first;
+        if (level >= p.size() - 1)
+            return {first, last};
+        while (first > 0 && (isSectionHidden(logicalIndex(first - 1)) || inGroup(first - 1, p, level)))
+            --first;
+        while (last + 1 < count() && (isSectionHidden(logicalIndex(last + 1)) || inGroup(last + 1, p, level)))
+            ++last;
+        return {first, last};
+    }
+
+    int spanWidth(int logical, int level) const
+    {
+        const auto [first, last] = span(logical, level);
+        int width = 0;
+        for (int v = first; v <= last; ++v)
+            if (!isSectionHidden(logicalIndex(v)))
+                width += sectionSize(logicalIndex(v));
+        return width;
+    }
+
     // `sortedSection`: this cell is the title of the column the grid is ordered by; it carries the
     // ascending/descending marker (Qt's own header draws it, this painting replaces Qt's).
-    void drawCell(QPainter* painter, const QRect& rect, const QString& text, bool sortedSection = false) const
+    // `textArea`: where the text goes when not the whole cell (the visible part of a wide group cell).
+    void drawCell(QPainter* painter, const QRect& rect, const QString& text, bool sortedSection = false,
+                  const QRect& textArea = {}) const
     {
         QStyleOptionHeader option;
         initStyleOption(&option);
         option.rect = rect;
         option.text.clear();
         style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-        QRect textRect = rect.adjusted(3, 1, -3, -1);
+        QRect textRect = (textArea.isValid() ? textArea : rect).adjusted(3, 1, -3, -1);
         if (sortedSection) {
             // A small arrow centred at the top of the title; the text keeps the full width below it.
-            const int size = std::max(7, fontMetrics().height() / 2);
+            const int size = markerSize();
             QStyleOptionHeader marker;
             marker.initFrom(this);
             marker.rect = QRect(rect.center().x() - size / 2, rect.top() + 2, size, size);
@@ -86,50 +184,55 @@ protected:
         return isSortIndicatorShown() && logical >= 0 && sortIndicatorSection() == logical;
     }
 
+public:
+    // Where part `level` of a section's title is drawn, in viewport coordinates: a group cell spans the
+    // sections that share it; a title's last part fills the levels below it. Empty when the title has
+    // no such part.
+    QRect titleCell(int logical, int level) const
+    {
+        const QStringList p = parts(logical);
+        if (level < 0 || level >= p.size() || isSectionHidden(logical))
+            return {};
+        const QVector<int> heights = levelHeights();
+        int top = 0;
+        for (int l = 0; l < level && l < heights.size(); ++l)
+            top += heights[l];
+        const int x = sectionViewportPosition(logical);
+        if (level == p.size() - 1)
+            return QRect(x, top, sectionSize(logical), height() - top);
+        const auto [first, last] = span(logical, level);
+        int left = x, right = x + sectionSize(logical) - 1;
+        for (int v = first; v <= last; ++v) {
+            const int l = logicalIndex(v);
+            if (isSectionHidden(l))
+                continue;
+            left = std::min(left, sectionViewportPosition(l));
+            right = std::max(right, sectionViewportPosition(l) + sectionSize(l) - 1);
+        }
+        return QRect(QPoint(left, top), QPoint(right, top + (level < heights.size() ? heights[level] : 0) - 1));
+    }
+
+protected:
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override
     {
         if (!rect.isValid())
             return;
         painter->save();
-        const QString text = title(logical);
-        const int sep = text.indexOf(QLatin1Char('|'));
-        if (sep < 0 || !twoLevels()) {
-            drawCell(painter, rect, sep < 0 ? text : QString(text).replace(QLatin1Char('|'), QLatin1Char(' ')),
-                     isSortedSection(logical));
-            painter->restore();
-            return;
-        }
-        const QString upper = text.left(sep);
-        const QString lower = text.mid(sep + 1).replace(QLatin1Char('|'), QLatin1Char(' '));
-        const int half = rect.height() / 2;
-        // Span of the upper cell: neighbouring visible sections with the same upper text.
-        auto upperOf = [&](int visual) {
-            const QString t = title(logicalIndex(visual));
-            const int s = t.indexOf(QLatin1Char('|'));
-            return s < 0 ? QString() : t.left(s);
-        };
-        int first = visualIndex(logical), last = first;
-        while (first > 0 && (isSectionHidden(logicalIndex(first - 1)) || upperOf(first - 1) == upper))
-            --first;
-        while (last + 1 < count() && (isSectionHidden(logicalIndex(last + 1)) || upperOf(last + 1) == upper))
-            ++last;
-        int left = rect.left(), right = rect.right();
-        for (int v = first; v <= last; ++v) {
-            const int l = logicalIndex(v);
-            if (isSectionHidden(l) || upperOf(v) != upper)
-                continue;
-            const int x = sectionViewportPosition(l);
-            left = std::min(left, x);
-            right = std::max(right, x + sectionSize(l) - 1);
-        }
         painter->setClipRect(rect);
-        drawCell(painter, QRect(QPoint(left, rect.top()), QPoint(right, rect.top() + half - 1)), upper);
-        drawCell(painter, QRect(QPoint(rect.left(), rect.top() + half), rect.bottomRight()), lower,
-                 isSortedSection(logical));
+        const QStringList p = parts(logical);
+        for (int level = 0; level < p.size(); ++level) {
+            QRect cell = titleCell(logical, level);
+            cell.moveTop(cell.top() + rect.top());
+            // A group cell scrolled partly out of sight keeps its text in the part that shows.
+            const QRect shown = cell.intersected(QRect(0, cell.top(), viewport()->width(), cell.height()));
+            drawCell(painter, cell, p[level], level == p.size() - 1 && isSortedSection(logical),
+                     shown.width() >= 40 ? shown : QRect());
+        }
         painter->restore();
     }
 
 private:
+    const GridHeader* m_master = nullptr;
     int m_lines = 1;
 };
 
@@ -173,7 +276,7 @@ public:
             else if (c.kind == GridColumn::Kind::Integer)
                 edit->setText(QString::number(value.toLongLong()));
             else
-                edit->setText(QLocale().toString(value.toDouble(), 'g', 15));
+                edit->setText(formatEditableNumber(value.toDouble()));
             edit->selectAll();
             return;
         }
@@ -222,15 +325,54 @@ public:
     }
 
     GridHeader* gridHeader() const { return static_cast<GridHeader*>(horizontalHeader()); }
+    // Lays out the header again after its titles' needs changed (column widths, columns shown).
+    void refreshHeaderHeight() { updateGeometries(); }
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
     {
-        if (frozenOverlay || index.column() >= m_grid->m_frozen)
+        if (frozenOverlay) {
             QTableView::scrollTo(index, hint);
+            return;
+        }
+        // Before the grid is laid out its viewport has no real size: scrolling then would leave the
+        // grid opened scrolled sideways. When it is shown, Qt brings the current cell into view; the
+        // grid then only scrolls to its row and opens at its first columns.
+        if (!isVisible() || !index.isValid())
+            return;
+        QScrollBar* bar = horizontalScrollBar();
+        const int sideways = bar->value();
+        QTableView::scrollTo(index, hint);
+        if (m_opening || index.column() < m_grid->m_frozen) {
+            bar->setValue(sideways); // a frozen cell is always in view; only the row may need scrolling
+            return;
+        }
+        // The frozen columns cover the left of the viewport: a cell beneath them is brought out.
+        const int hidden = frozenWidth() - visualRect(index).left();
+        if (hidden > 0)
+            bar->setValue(bar->value() - hidden);
+    }
+
+    int frozenWidth() const
+    {
+        int width = 0;
+        for (int i = 0; i < m_grid->m_frozen && i < model()->columnCount(); ++i)
+            if (!isColumnHidden(i))
+                width += columnWidth(i);
+        return width;
     }
 
     bool frozenOverlay = false;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || frozenOverlay)
+            return QTableView::event(event);
+        m_opening = true;
+        const bool handled = QTableView::event(event);
+        m_opening = false;
+        return handled;
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState
@@ -262,18 +404,16 @@ protected:
         QModelIndex current = QTableView::moveCursor(action, modifiers);
         const int frozen = m_grid->m_frozen;
         if (!frozenOverlay && frozen > 0 && action == MoveLeft && current.column() >= frozen) {
-            int frozenWidth = 0;
-            for (int i = 0; i < frozen; ++i)
-                frozenWidth += columnWidth(i);
             const int x = visualRect(current).topLeft().x();
-            if (x < frozenWidth)
-                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - frozenWidth);
+            if (x < frozenWidth())
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - frozenWidth());
         }
         return current;
     }
 
 private:
     DataGrid* m_grid;
+    bool m_opening = false;
 };
 
 // The footer row: one cell per column, aligned with the columns above it.
@@ -348,6 +488,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 
     m_frozenView = new GridTableView(this, m_view);
     m_frozenView->frozenOverlay = true;
+    m_frozenView->gridHeader()->setMaster(m_view->gridHeader());
     m_frozenView->setObjectName(QStringLiteral("frozenView"));
     m_frozenView->setModel(m_proxy);
     m_frozenView->setItemDelegate(new GridDelegate(m_model, m_frozenView));
@@ -409,10 +550,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 
     QHeaderView* header = m_view->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical < m_frozen) {
+        if (logical < m_frozen)
             m_frozenView->setColumnWidth(logical, size);
-            updateFrozenGeometry();
-        }
+        refreshHeaderHeight();
         m_footer->update();
     });
     connect(header, &QHeaderView::sectionMoved, this, [this, header](int logical, int oldVisual, int newVisual) {
@@ -444,15 +584,21 @@ void DataGrid::setColumns(QVector<GridColumn> columns)
 void DataGrid::applyColumnDefaults()
 {
     const auto& columns = m_model->columns();
+    const QFontMetrics metrics = m_view->horizontalHeader()->fontMetrics();
     bool anyFooter = false;
     for (int i = 0; i < columns.size(); ++i) {
-        m_view->setColumnWidth(i, columns[i].width);
+        // Wide enough for the longest word of its own title, which wrapping cannot split.
+        int widest = 0;
+        for (const QString& word : columns[i].title.section(QLatin1Char('|'), -1).split(QLatin1Char(' ')))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        m_view->setColumnWidth(i, std::max(columns[i].width, widest + 12));
         m_view->setColumnHidden(i, columns[i].hidden);
         anyFooter = anyFooter || columns[i].footer != GridColumn::Footer::None;
     }
     if (anyFooter)
         m_footer->show();
     applyFrozenColumns();
+    refreshHeaderHeight();
 }
 
 void DataGrid::setRows(QVector<GridRow> rows)
@@ -541,6 +687,14 @@ void DataGrid::updateFrozenGeometry()
                               m_view->viewport()->height() + m_view->horizontalHeader()->height());
 }
 
+void DataGrid::refreshHeaderHeight()
+{
+    m_view->refreshHeaderHeight();
+    m_frozenView->refreshHeaderHeight();
+    updateFrozenGeometry();
+    m_frozenView->horizontalHeader()->viewport()->update();
+}
+
 void DataGrid::setFooterVisible(bool visible) { m_footer->setVisible(visible); }
 bool DataGrid::isFooterVisible() const { return !m_footer->isHidden(); }
 
@@ -548,7 +702,7 @@ void DataGrid::setTitleLines(int lines)
 {
     m_view->gridHeader()->setTitleLines(lines);
     m_frozenView->gridHeader()->setTitleLines(lines);
-    updateFrozenGeometry();
+    refreshHeaderHeight();
 }
 
 void DataGrid::setSearchPanelVisible(bool visible) { m_searchPanel->setVisible(visible); }
@@ -697,6 +851,12 @@ QString DataGrid::computeFooter(int column) const
     return {};
 }
 
+QRect DataGrid::titleRect(const QString& field, int level) const
+{
+    const int column = m_model->columnIndex(field);
+    return column < 0 ? QRect() : m_view->gridHeader()->titleCell(column, level);
+}
+
 QString DataGrid::footerText(const QString& field) const
 {
     const int column = m_model->columnIndex(field);
@@ -748,6 +908,7 @@ void DataGrid::setColumnVisible(const QString& field, bool visible)
         return;
     m_view->setColumnHidden(column, !visible);
     applyFrozenColumns();
+    refreshHeaderHeight();
     m_footer->update();
 }
 

@@ -20,8 +20,8 @@ class GridTableView;
 
 // The grid every screen of the program uses.
 //
-// Features: two-level column titles ("Upper|Lower": neighbouring columns with the same upper part share
-// one upper cell), a footer row with sums, frozen leading columns, a search panel that filters the rows
+// Features: column titles of several levels ("Upper|Lower", "Upper|Middle|Lower": neighbouring columns
+// with the same leading parts share one cell; the header grows until every title fits), a footer row with sums, frozen leading columns, a search panel that filters the rows
 // as the user types, per-cell colours (GridModel::setCellStyler, gridColors), read-only cells on grey,
 // check-box and drop-down columns, Enter moving to the next cell (and to the next row after the last
 // column), whole-row selection, and column order and widths saved to / restored from the Options.ini
@@ -87,7 +87,8 @@ public:
     int frozenColumns() const { return m_frozen; }
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
-    // Lines of text each title level may wrap into (default 1).
+    // Lines of text the header has at least (default 1); each title level grows as far as its titles,
+    // wrapped into their cells' widths, need.
     void setTitleLines(int lines);
 
     void setSearchPanelVisible(bool visible);
@@ -104,6 +105,10 @@ public:
     bool setCurrentRow(int row, const QString& field = {});
     bool selectKey(const QVariant& key);
     void moveToLastRow();
+
+    // Where part `level` (0 = top) of a column's title is drawn in the header; empty when the title has
+    // fewer parts.
+    QRect titleRect(const QString& field, int level) const;
 
     // The text of the footer cell of a column ("" when it has none).
     QString footerText(const QString& field) const;
@@ -139,6 +144,7 @@ private:
     friend class GridFooter;
     friend class GridTableView;
     void updateFrozenGeometry();
+    void refreshHeaderHeight();
     void applyFrozenColumns();
     void applyColumnDefaults();
     void emitCurrentIfChanged();

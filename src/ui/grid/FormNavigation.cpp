@@ -13,6 +13,8 @@
 namespace azotrix::ui {
 namespace {
 
+const char* const kRegistered = "azotrixEnterNavigation";
+
 class EnterFilter : public QObject {
 public:
     explicit EnterFilter(QWidget* root) : QObject(root), m_root(root) {}
@@ -31,10 +33,11 @@ public:
             return false;
         if (auto* line = qobject_cast<QLineEdit*>(widget))
             emit line->editingFinished();
+        // The next input field of the tab chain: buttons and grids are passed over, and after the last
+        // field the chain comes round to the first.
         QWidget* next = widget->nextInFocusChain();
         while (next && next != widget) {
-            if (m_root->isAncestorOf(next) && next->isVisible() && next->isEnabled()
-                && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+            if (isNavigable(next)) {
                 next->setFocus(Qt::TabFocusReason);
                 return true;
             }
@@ -44,6 +47,12 @@ public:
     }
 
 private:
+    bool isNavigable(QWidget* w) const
+    {
+        return w->property(kRegistered).toBool() && m_root->isAncestorOf(w) && w->isVisible() && w->isEnabled()
+               && (w->focusPolicy() & Qt::TabFocus);
+    }
+
     QWidget* m_root;
 };
 
@@ -62,7 +71,7 @@ void installEnterNavigation(QWidget* root)
         const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
                            || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w)
                            || qobject_cast<QRadioButton*>(w);
-        if (!field || w->property("azotrixEnterNavigation").toBool())
+        if (!field || w->property(kRegistered).toBool())
             continue;
         // A line edit inside a combo box or spin box is reached through its owner.
         if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget())
@@ -73,8 +82,18 @@ void installEnterNavigation(QWidget* root)
             inGrid = qobject_cast<DataGrid*>(p) != nullptr;
         if (inGrid)
             continue;
-        w->setProperty("azotrixEnterNavigation", true);
+        w->setProperty(kRegistered, true);
         w->installEventFilter(filter);
+    }
+}
+
+void setFieldOrder(std::initializer_list<QWidget*> fields)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* field : fields) {
+        if (previous)
+            QWidget::setTabOrder(previous, field);
+        previous = field;
     }
 }
 

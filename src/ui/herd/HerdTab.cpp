@@ -4,6 +4,8 @@
 #include "db/Numbers.h"
 #include "herd/ManureProduction.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,45 +56,36 @@ const HousingColumn* housingColumn(const QString& field)
     return nullptr;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tip, QStyle::StandardPixmap icon)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(tip);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 HerdTab::HerdTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget(parent), m_db(db), m_farm(farm)
 {
     setObjectName(QStringLiteral("herdTab"));
     auto* layout = new QVBoxLayout(this);
-    auto* toolbar = new QHBoxLayout;
-    layout->addLayout(toolbar);
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("herdToolBar"));
+    styleToolBar(toolbar);
+    layout->addWidget(toolbar);
 
-    m_saveButton = new QPushButton(QStringLiteral("Zapisz zmiany"), this);
+    m_saveButton = new QPushButton(icon(Icon::Save), QStringLiteral("Zapisz zmiany"), this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setEnabled(false);
     toolbar->addWidget(m_saveButton);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { saveChanges(); });
 
-    auto* add = toolButton(this, QStringLiteral("addButton"), QStringLiteral("Dodaj"), QStyle::SP_FileIcon);
-    auto* remove = toolButton(this, QStringLiteral("deleteButton"), QStringLiteral("usunąć"), QStyle::SP_TrashIcon);
-    auto* load = toolButton(this, QStringLiteral("loadPreviousYearButton"), QStringLiteral("pobierz z archiwum"),
-                            QStyle::SP_BrowserReload);
-    auto* import = toolButton(this, QStringLiteral("importCsvButton"), QStringLiteral("Ładowanie z pliku CSV"),
-                              QStyle::SP_DialogOpenButton);
-    auto* catalogue = toolButton(this, QStringLiteral("catalogueButton"),
-                                 QStringLiteral("Katalog współczynników do obliczania nawozów naturalnych"),
-                                 QStyle::SP_FileDialogDetailedView);
-    m_printButton = toolButton(this, QStringLiteral("printButton"),
-                               QStringLiteral("Drukowanie raportu PRODUKCJA ZWIERZĘCA"), QStyle::SP_DialogSaveButton);
-    auto* coefficients = toolButton(this, QStringLiteral("farmCoefficientsButton"),
-                                    QStringLiteral("Przewodnik po stosowaniu stężenia azotu według klienta"),
-                                    QStyle::SP_FileDialogInfoView);
+    auto* add = toolButton(this, QStringLiteral("addButton"), QStringLiteral("Dodaj"), Icon::Add);
+    auto* remove = toolButton(this, QStringLiteral("deleteButton"), QStringLiteral("Usunąć"), Icon::Delete);
+    auto* load = toolButton(this, QStringLiteral("loadPreviousYearButton"), QStringLiteral("Z archiwum"),
+                            Icon::PreviousYear, QStringLiteral("Pobierz z archiwum (obrót stada poprzedniego roku)"));
+    auto* import = toolButton(this, QStringLiteral("importCsvButton"), QStringLiteral("Z pliku CSV"), Icon::ImportFile,
+                              QStringLiteral("Ładowanie z pliku CSV"));
+    auto* catalogue = toolButton(this, QStringLiteral("catalogueButton"), QStringLiteral("Katalog"), Icon::Catalogue,
+                                 QStringLiteral("Katalog współczynników do obliczania nawozów naturalnych"));
+    m_printButton = toolButton(this, QStringLiteral("printButton"), QStringLiteral("Drukuj"), Icon::Print,
+                               QStringLiteral("Drukowanie raportu PRODUKCJA ZWIERZĘCA"));
+    auto* coefficients = toolButton(this, QStringLiteral("farmCoefficientsButton"), QStringLiteral("Stężenie azotu"),
+                                    Icon::Coefficients,
+                                    QStringLiteral("Przewodnik po stosowaniu stężenia azotu według klienta"));
     connect(m_printButton, &QToolButton::clicked, this, [this] {
         const int row = m_grid->currentRow();
         const std::int64_t id = row >= 0 && row < m_entries.size() ? m_entries[row].row.id : 0;
@@ -99,27 +93,23 @@ HerdTab::HerdTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
     });
     for (QToolButton* button : {add, remove, load, import, catalogue, m_printButton, coefficients})
         toolbar->addWidget(button);
-    toolbar->addSpacing(16);
+    toolbar->addSeparator();
 
     // Record navigator: first, prior, next, last, edit, post, cancel, refresh.
     struct NavigatorButton {
         const char* name;
         const char* tip;
-        QStyle::StandardPixmap icon;
+        Icon icon;
     };
     const NavigatorButton navigator[] = {
-        {"firstButton", "Pierwszy", QStyle::SP_MediaSkipBackward},
-        {"priorButton", "Poprzedni", QStyle::SP_MediaSeekBackward},
-        {"nextButton", "Następny", QStyle::SP_MediaSeekForward},
-        {"lastButton", "Ostatni", QStyle::SP_MediaSkipForward},
-        {"editButton", "Edytuj", QStyle::SP_FileDialogContentsView},
-        {"postButton", "Zapisz", QStyle::SP_DialogApplyButton},
-        {"cancelButton", "Anuluj", QStyle::SP_DialogCancelButton},
-        {"refreshButton", "Odśwież", QStyle::SP_BrowserReload},
+        {"firstButton", "Pierwszy", Icon::First},        {"priorButton", "Poprzedni", Icon::Previous},
+        {"nextButton", "Następny", Icon::Next},          {"lastButton", "Ostatni", Icon::Last},
+        {"editButton", "Edytuj", Icon::Properties},      {"postButton", "Zapisz", Icon::Confirm},
+        {"cancelButton", "Anuluj", Icon::Cancel},        {"refreshButton", "Odśwież", Icon::Refresh},
     };
     for (int i = 0; i < 8; ++i) {
-        auto* button = toolButton(this, QString::fromLatin1(navigator[i].name), QString::fromUtf8(navigator[i].tip),
-                                  navigator[i].icon);
+        auto* button = navigatorButton(this, QString::fromLatin1(navigator[i].name),
+                                       QString::fromUtf8(navigator[i].tip), navigator[i].icon);
         toolbar->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, i] {
             const int rows = m_grid->rowCount();
@@ -135,7 +125,6 @@ HerdTab::HerdTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
             }
         });
     }
-    toolbar->addStretch();
     connect(add, &QToolButton::clicked, this, &HerdTab::addRow);
     connect(remove, &QToolButton::clicked, this, &HerdTab::deleteCurrentRow);
     connect(load, &QToolButton::clicked, this, &HerdTab::loadFromPreviousYear);
@@ -157,7 +146,8 @@ void HerdTab::buildGrid()
 {
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid_obrot_stada"));
-    m_types = herd::loadAnimalTypes(m_db, herd::TypeOrder::ByName);
+    runGuarded(this, [&] { m_types = herd::loadAnimalTypes(m_db, herd::TypeOrder::ByName); },
+               QStringLiteral("Nie udało się wczytać rodzajów zwierząt."));
     QVector<GridChoice> typeChoices;
     for (const auto& type : m_types)
         typeChoices.push_back({QVariant(qlonglong(type.id)), QString::fromStdString(type.name)});
@@ -299,9 +289,13 @@ void HerdTab::reload()
     m_dirty.clear();
     m_lastRow = -1;
     if (m_farm.context().valid()) {
-        for (auto& entry : herd::loadHerd(m_db, m_farm.farmId(), m_farm.yearId()))
-            m_entries.push_back(std::move(entry));
-        m_simplified = herd::simplifiedMode(m_db, m_farm.farmId());
+        const bool loaded = runGuarded(this, [&] {
+            for (auto& entry : herd::loadHerd(m_db, m_farm.farmId(), m_farm.yearId()))
+                m_entries.push_back(std::move(entry));
+            m_simplified = herd::simplifiedMode(m_db, m_farm.farmId());
+        }, QStringLiteral("Nie udało się wczytać obrotu stada."));
+        if (!loaded)
+            m_entries.clear();
     }
     QVector<GridRow> rows;
     rows.reserve(m_entries.size());
@@ -348,16 +342,14 @@ bool HerdTab::saveChanges()
 {
     if (m_dirty.isEmpty())
         return true;
-    try {
+    if (!runGuarded(this, [&] {
         db::Transaction transaction(m_db);
         for (int index : m_dirty)
             if (index >= 0 && index < m_entries.size())
                 herd::saveHerdRow(m_db, m_entries[index].row);
         transaction.commit();
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     for (int index : m_dirty)
         if (index >= 0 && index < m_entries.size())
             refreshRow(index);
@@ -414,13 +406,11 @@ void HerdTab::deleteCurrentRow()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(herd::kDeleteHerdRowQuestion)))
         return;
-    try {
+    if (!runGuarded(this, [&] {
         if (m_entries[row].row.id > 0)
             herd::deleteHerdRow(m_db, m_entries[row].row.id);
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     m_dirty.remove(row);
     saveChanges();
     reload();
@@ -433,16 +423,14 @@ void HerdTab::loadFromPreviousYear()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(herd::kLoadPreviousYearQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         db::Transaction transaction(m_db);
         const int written = herd::loadFromPreviousYear(m_db, m_farm.farmId(), m_farm.yearId());
         transaction.commit();
         reload();
         if (written > 0)
             emit herdChanged();
-    } catch (const Error& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void HerdTab::openCatalogue()

@@ -3,7 +3,9 @@
 #include "db/Error.h"
 #include "herd/NaturalListForm.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
+#include "ui/RequiredFields.h"
 #include "ui/grid/GridModel.h"
 
 #include <QCheckBox>
@@ -49,7 +51,7 @@ std::optional<std::int64_t> idOf(const QComboBox* combo)
     return id == 0 ? std::nullopt : std::optional<std::int64_t>(id);
 }
 
-QString required(const char* caption) { return QString::fromUtf8(caption) + " *"; }
+QString required(const char* caption) { return requiredCaption(QString::fromUtf8(caption)); }
 
 } // namespace
 
@@ -92,10 +94,18 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     m_saveButton->setObjectName("saveButton");
     m_saveButton->setAutoDefault(false);
 
+    m_nitrogenHint = new QLabel("Wpisz zawartość azotu: katalog jej nie podaje", this);
+    m_nitrogenHint->setObjectName("nitrogenHint");
+    m_nitrogenHint->setStyleSheet("QLabel { color: rgb(180, 60, 30); }");
+    auto* nitrogenRow = new QVBoxLayout;
+    nitrogenRow->setSpacing(1);
+    nitrogenRow->addWidget(m_nitrogenEdit);
+    nitrogenRow->addWidget(m_nitrogenHint);
+
     auto* form = new QFormLayout;
     form->addRow("Wybrać nawóz z listy", m_catalogueCombo);
     form->addRow(required("Ilość t"), m_quantityEdit);
-    form->addRow(required("Zawartość kgN/t"), m_nitrogenEdit);
+    form->addRow(required("Zawartość kgN/t"), nitrogenRow);
     form->addRow("Zawartość K2O", m_potassiumEdit);
     form->addRow("Zawartość Mg", m_magnesiumEdit);
     form->addRow("Zawartość P2O5", m_phosphorusEdit);
@@ -117,7 +127,7 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     layout->addLayout(legendRow);
     layout->addWidget(m_saveButton, 0, Qt::AlignRight);
 
-    try {
+    runGuarded(this, [&] {
         const auto choices = herd::naturalFormChoices(m_db);
         fillCombo(m_catalogueCombo, choices.catalogue);
         fillCombo(m_termCombo, choices.terms);
@@ -125,13 +135,14 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
         fillCombo(m_kindCombo, choices.naturalFerts);
         fillCombo(m_sourceCombo, choices.groups);
         m_form = plan::newNaturalFertilizer(m_farm.farmId(), m_farm.yearId());
+        m_form.chk_zakup = rowId == 0; // a new entry here is bought natural fertilizer
         if (rowId != 0) {
-            if (auto loaded = plan::loadNaturalFertilizer(m_db, rowId))
+            if (auto loaded = plan::loadNaturalFertilizer(m_db, rowId)) {
                 m_form = *loaded;
+                plan::proposeMissingChoices(m_db, m_form);
+            }
         }
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     showForm(m_form);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_catalogueCombo, m_quantityEdit, m_nitrogenEdit,
@@ -200,14 +211,25 @@ void NaturalFertilizerDialog::catalogueChosen(int index)
         MessageBox::critical(this, QString::fromUtf8(e.what()));
         return;
     }
+    // The catalogue gives no nitrogen content (0): the field is left empty for the user to type.
+    if (f.col_Azot_tn && *f.col_Azot_tn == 0)
+        f.col_Azot_tn.reset();
     m_form = f;
     showForm(f);
+    if (!f.col_Azot_tn)
+        m_nitrogenEdit->setFocus();
 }
 
 void NaturalFertilizerDialog::updateSaveButton()
 {
-    if (!m_filling)
-        m_saveButton->setEnabled(plan::naturalFertilizerComplete(form()));
+    if (m_filling)
+        return;
+    const plan::NaturalFertilizer f = form();
+    QStringList missing;
+    for (const std::string& caption : plan::missingNaturalFertilizerFields(f))
+        missing << QString::fromStdString(caption);
+    showMissingFields(m_saveButton, missing);
+    m_nitrogenHint->setVisible(!f.col_Azot_tn || *f.col_Azot_tn == 0);
 }
 
 void NaturalFertilizerDialog::save()
@@ -215,15 +237,13 @@ void NaturalFertilizerDialog::save()
     const plan::NaturalFertilizer f = form();
     if (!plan::naturalFertilizerComplete(f))
         return;
-    try {
+    runGuarded(this, [&] {
         const auto outcome = plan::save_nn(m_db, f);
         m_savedRowId = outcome.id_1;
         m_savedId = outcome.id;
         m_edited = outcome.askRecalcRegister;
         accept();
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool NaturalFertilizerDialog::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -58,6 +59,7 @@ private:
     QComboBox* m_typeCombo;
     QComboBox* m_kindCombo;
     QComboBox* m_sourceCombo;
+    QLabel* m_nitrogenHint;
     QPushButton* m_saveButton;
 };
 

@@ -4,6 +4,8 @@
 #include "plan/Fertilizers.h"
 #include "plan/Balances.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/RecalcProblems.h"
 #include "ui/reports/ReportActions.h"
@@ -70,18 +72,6 @@ CellStyle styleOf(const QString& field, const GridRow& r)
     return s;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& tip,
-                        QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(tip);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return b;
-}
-
 } // namespace
 
 NaturalListWidget::NaturalListWidget(db::Database& db, CurrentFarm& farm, QWidget* parent)
@@ -91,13 +81,11 @@ NaturalListWidget::NaturalListWidget(db::Database& db, CurrentFarm& farm, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
-    m_generateButton = toolButton(this, "generateButton", QString(),
-                                  "Wygenerować dane dotyczące nawozów naturalnych w gospodarstwie",
-                                  QStyle::SP_BrowserReload);
-    m_addButton = toolButton(this, "addPurchasedButton", "Dodać obornik", "Dodać zakupiony obornik",
-                             QStyle::SP_FileDialogNewFolder);
-    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", "Usunąć", QStyle::SP_TrashIcon);
-    m_printButton = toolButton(this, "printButton", QString(), "Drukowanie raportu", QStyle::SP_FileIcon);
+    m_generateButton = toolButton(this, "generateButton", "Wygeneruj z obrotu stada", Icon::Generate,
+                                  "Wygenerować dane dotyczące nawozów naturalnych w gospodarstwie");
+    m_addButton = toolButton(this, "addPurchasedButton", "Dodać obornik", Icon::Add, "Dodać zakupiony obornik");
+    m_deleteButton = toolButton(this, "deleteButton", "Usunąć", Icon::Delete);
+    m_printButton = toolButton(this, "printButton", "Drukuj", Icon::Print, "Drukowanie raportu");
     connect(m_printButton, &QToolButton::clicked, this,
             [this] { printReportForParcel(this, m_db, "Raport_PZS", currentOrFirstParcel(m_db, m_farm)); });
     for (auto* b : {m_generateButton, m_addButton, m_deleteButton, m_printButton})
@@ -150,12 +138,10 @@ void NaturalListWidget::reload()
     QVector<GridRow> rows;
     const bool valid = m_farm.context().valid();
     if (valid) {
-        try {
+        runGuarded(this, [&] {
             for (const auto& e : herd::listNatural(m_db, m_farm.farmId(), m_farm.yearId()))
                 rows.push_back(rowOf(e));
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     m_grid->setRows(rows);
     for (auto* b : {m_generateButton, m_addButton, m_deleteButton})
@@ -166,7 +152,7 @@ void NaturalListWidget::generate()
 {
     if (!m_farm.context().valid())
         return;
-    try {
+    const bool done = runGuarded(this, [&] {
         const auto prompt = herd::generatePrompt(m_db, m_farm.farmId(), m_farm.yearId());
         if (!MessageBox::question(this, QString::fromUtf8(prompt.question.c_str())))
             return;
@@ -182,10 +168,9 @@ void NaturalListWidget::generate()
         }
         if (prompt.hasParcels && MessageBox::question(this, QString::fromUtf8(herd::kRecalcRegisterQuestion)))
             recalcRegister();
-    } catch (const std::exception& e) {
+    });
+    if (!done)
         reload();
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
 }
 
 void NaturalListWidget::recalcRegister()
@@ -217,15 +202,13 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     m_grid->selectKey(QVariant::fromValue<qlonglong>(dialog.savedRowId()));
     emit listChanged();
     if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(plan::kRecalcRegisterQuestion))) {
-        try {
+        runGuarded(this, [&] {
             const plan::RecalcReport report =
                 plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
             reload();
             emit registerTabRequested();
             showRecalcProblems(this, report);
-        } catch (const std::exception& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
 }
 
@@ -236,14 +219,7 @@ void NaturalListWidget::deleteCurrent()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(herd::kDeleteQuestion)))
         return;
-    try {
-        herd::deleteNaturalEntry(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        if (e.kind() == Error::Kind::Rule)
-            MessageBox::warning(this, QString::fromUtf8(e.what()));
-        else
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    runGuarded(this, [&] { herd::deleteNaturalEntry(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong()); });
     reload();
     emit listChanged();
 }

@@ -8,11 +8,9 @@
 
 namespace azotrix::ui::plan {
 
-QToolButton* addToolButton(QToolBar* toolBar, const char* name, const QString& text)
+QToolButton* addToolButton(QToolBar* toolBar, const char* name, const QString& text, Icon icon)
 {
-    auto* b = new QToolButton(toolBar);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
+    QToolButton* b = toolButton(toolBar, QString::fromLatin1(name), text, icon);
     toolBar->addWidget(b);
     return b;
 }

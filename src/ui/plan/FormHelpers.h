@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plan/PlanScreenQueries.h"
+#include "ui/Icons.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -17,8 +18,9 @@ class QToolButton;
 
 namespace azotrix::ui::plan {
 
-// A tool button named `name` (the object name tests find it by) showing `text`, added to the tool bar.
-QToolButton* addToolButton(QToolBar* toolBar, const char* name, const QString& text);
+// A tool button named `name` (the object name tests find it by) showing `icon` and `text`, added to the
+// tool bar.
+QToolButton* addToolButton(QToolBar* toolBar, const char* name, const QString& text, Icon icon);
 // A line edit named `name`.
 QLineEdit* namedLineEdit(const char* name, QWidget* parent);
 // The "Zapisz i zamknij" button of the edit forms (`saveButton`); it is no auto-default button, so

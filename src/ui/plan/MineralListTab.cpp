@@ -1,6 +1,7 @@
 #include "ui/plan/MineralListTab.h"
 
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FormNavigation.h"
@@ -28,9 +29,10 @@ MineralListTab::MineralListTab(db::Database& db, CurrentFarm& farm, QWidget* par
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("mineralToolBar"));
-    auto* addButton = addToolButton(toolBar, "addMineralButton", QStringLiteral("Dodać"));
-    auto* deleteButton = addToolButton(toolBar, "deleteMineralButton", QStringLiteral("Usunąć"));
-    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
+    styleToolBar(toolBar);
+    auto* addButton = addToolButton(toolBar, "addMineralButton", QStringLiteral("Dodać"), Icon::Add);
+    auto* deleteButton = addToolButton(toolBar, "deleteMineralButton", QStringLiteral("Usunąć"), Icon::Delete);
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"), Icon::Print);
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(gridName);
@@ -89,15 +91,13 @@ void MineralListTab::reload()
         m_grid->setRows({});
         return;
     }
-    try {
+    if (!runGuarded(this, [&] {
         QVector<GridRow> rows;
         for (const auto& f : qp::listMineralFertilizers(m_db, m_farm.farmId(), m_farm.yearId()))
             rows.push_back(mineralFertilizerGridRow(f));
         m_grid->setRows(rows);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     m_grid->refreshFooter();
 }
 
@@ -132,11 +132,9 @@ void MineralListTab::deleteFertilizer()
         return;
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć informacje?")))
         return;
-    try {
+    runGuarded(this, [&] {
         qp::delete_nm(m_db, id);
-    } catch (const std::exception& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
-    }
+    });
     reload();
     emit fertilizersChanged();
 }

@@ -1,5 +1,6 @@
 #include "ui/plan/Navigator.h"
 
+#include "ui/Icons.h"
 #include "ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -14,22 +15,18 @@ Navigator::Navigator(DataGrid* grid, QWidget* parent) : QWidget(parent), m_grid(
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
-        b->setAutoRaise(true);
+    auto button = [&](const char* name, Icon icon, const QString& tip) {
+        QToolButton* b = navigatorButton(this, QString::fromLatin1(name), tip, icon);
         layout->addWidget(b);
         return b;
     };
-    auto* first = button("navFirstButton", QStyle::SP_MediaSkipBackward, QStringLiteral("Pierwszy"));
-    auto* prev = button("navPriorButton", QStyle::SP_MediaSeekBackward, QStringLiteral("Poprzedni"));
-    auto* next = button("navNextButton", QStyle::SP_MediaSeekForward, QStringLiteral("Następny"));
-    auto* last = button("navLastButton", QStyle::SP_MediaSkipForward, QStringLiteral("Ostatni"));
-    auto* post = button("navPostButton", QStyle::SP_DialogApplyButton, QStringLiteral("Zapisz"));
-    auto* cancel = button("navCancelButton", QStyle::SP_DialogCancelButton, QStringLiteral("Anuluj"));
-    auto* refresh = button("navRefreshButton", QStyle::SP_BrowserReload, QStringLiteral("Odśwież"));
+    auto* first = button("navFirstButton", Icon::First, QStringLiteral("Pierwszy"));
+    auto* prev = button("navPriorButton", Icon::Previous, QStringLiteral("Poprzedni"));
+    auto* next = button("navNextButton", Icon::Next, QStringLiteral("Następny"));
+    auto* last = button("navLastButton", Icon::Last, QStringLiteral("Ostatni"));
+    auto* post = button("navPostButton", Icon::Confirm, QStringLiteral("Zapisz"));
+    auto* cancel = button("navCancelButton", Icon::Cancel, QStringLiteral("Anuluj"));
+    auto* refresh = button("navRefreshButton", Icon::Refresh, QStringLiteral("Odśwież"));
     post->setEnabled(false);
     cancel->setEnabled(false);
     layout->addStretch();

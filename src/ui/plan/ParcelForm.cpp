@@ -6,6 +6,7 @@
 #include "ui/RecalcProblems.h"
 #include "ui/grid/FormNavigation.h"
 #include "ui/plan/FormHelpers.h"
+#include "ui/RequiredFields.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -62,22 +63,28 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
     m_manureDose = namedLineEdit("manureDoseEdit", this);
     m_saveButton = saveAndCloseButton(this);
 
-    auto* parcelBox = new QFormLayout;
-    parcelBox->addRow(QStringLiteral("Działka rolna"), m_rolDz);
-    parcelBox->addRow(QStringLiteral("Nr działki/działek ewiden."), m_nomDz);
-    parcelBox->addRow(QStringLiteral("Powierzchnia działki rolne (ha)"), m_powHReal);
-    parcelBox->addRow(QStringLiteral("Powierzchnia, na której zastosowano nawóz"), m_powH);
-    parcelBox->addRow(QStringLiteral("Zasiew z listy rozporządzenia"), m_crop);
-    parcelBox->addRow(QStringLiteral("Plon w t/ha"), m_plon);
-    parcelBox->addRow(QStringLiteral("Rodzaj rośliny"), m_plantType);
+    // Required fields carry the " *" mark; the save button names those still missing.
+    auto addRequired = [this](QFormLayout* form, const QString& caption, QWidget* field) {
+        form->addRow(requiredCaption(caption), field);
+        m_required.push_back({field, caption});
+    };
+    auto* parcelGroup = new QGroupBox(QStringLiteral("DZIAŁKA"), this);
+    auto* parcelBox = new QFormLayout(parcelGroup);
+    addRequired(parcelBox, QStringLiteral("Działka rolna"), m_rolDz);
+    addRequired(parcelBox, QStringLiteral("Nr działki/działek ewiden."), m_nomDz);
+    addRequired(parcelBox, QStringLiteral("Powierzchnia działki rolne (ha)"), m_powHReal);
+    addRequired(parcelBox, QStringLiteral("Powierzchnia, na której zastosowano nawóz"), m_powH);
+    addRequired(parcelBox, QStringLiteral("Zasiew z listy rozporządzenia"), m_crop);
+    addRequired(parcelBox, QStringLiteral("Plon w t/ha"), m_plon);
+    addRequired(parcelBox, QStringLiteral("Rodzaj rośliny"), m_plantType);
 
     auto* soilGroup = new QGroupBox(QStringLiteral("INFORMACJE O GLEBIE"), this);
     auto* soilBox = new QFormLayout(soilGroup);
-    soilBox->addRow(QStringLiteral("Kategoria gleby"), m_soilCategory);
-    soilBox->addRow(QStringLiteral("Kwasowość (pH)"), m_acidity);
-    soilBox->addRow(QStringLiteral("Zawartość P2O5"), m_p2o5);
-    soilBox->addRow(QStringLiteral("Zawartość K2O"), m_k2o);
-    soilBox->addRow(QStringLiteral("Zawartość Mg"), m_mg);
+    addRequired(soilBox, QStringLiteral("Kategoria gleby"), m_soilCategory);
+    addRequired(soilBox, QStringLiteral("Kwasowość (pH)"), m_acidity);
+    addRequired(soilBox, QStringLiteral("Zawartość P2O5"), m_p2o5);
+    addRequired(soilBox, QStringLiteral("Zawartość K2O"), m_k2o);
+    addRequired(soilBox, QStringLiteral("Zawartość Mg"), m_mg);
 
     auto* previousGroup = new QGroupBox(QStringLiteral("PRZEDPLON"), this);
     auto* previousBox = new QFormLayout(previousGroup);
@@ -86,13 +93,21 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
     previousBox->addRow(QStringLiteral("Dawka obornika (t/ha)"), m_manureDose);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("* - pola wymagane"), this));
     buttons->addStretch();
     buttons->addWidget(m_saveButton);
 
+    // Two columns: the parcel on the left, soil and previous crop on the right.
+    auto* right = new QVBoxLayout;
+    right->addWidget(soilGroup);
+    right->addWidget(previousGroup);
+    right->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(parcelGroup, 1);
+    columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(parcelBox);
-    layout->addWidget(soilGroup);
-    layout->addWidget(previousGroup);
+    layout->addLayout(columns);
+    layout->addStretch();
     layout->addLayout(buttons);
 
     load();
@@ -107,7 +122,12 @@ ParcelForm::ParcelForm(db::Database& db, FarmYear farmYear, std::int64_t parcelI
     connect(m_manure, &PopupComboBox::aboutToShowPopup, this, &ParcelForm::restrictManureList);
     connect(m_saveButton, &QPushButton::clicked, this, &ParcelForm::save);
 
-    m_saveButton->setEnabled(false);
+    if (m_parcelId > 0) {
+        m_saveButton->setEnabled(false);
+        m_saveButton->setToolTip(QStringLiteral("Nic jeszcze nie zmieniono"));
+    } else {
+        showMissingFields(m_saveButton, missingFields());
+    }
     installEnterNavigation(this);
 }
 
@@ -149,15 +169,16 @@ void ParcelForm::restrictManureList()
     m_loading = blocked;
 }
 
-bool ParcelForm::allRequiredFilled() const
+QStringList ParcelForm::missingFields() const
 {
-    for (const QLineEdit* e : {m_rolDz, m_nomDz, m_powHReal, m_powH, m_plon})
-        if (e->text().isEmpty())
-            return false;
-    for (const QComboBox* c : {m_crop, m_plantType, m_soilCategory, m_acidity, m_p2o5, m_k2o, m_mg})
-        if (c->currentText().isEmpty())
-            return false;
-    return true;
+    QStringList missing;
+    for (const auto& [field, caption] : m_required) {
+        const auto* edit = qobject_cast<const QLineEdit*>(field);
+        const QString text = edit ? edit->text() : static_cast<const QComboBox*>(field)->currentText();
+        if (text.isEmpty())
+            missing << caption;
+    }
+    return missing;
 }
 
 void ParcelForm::fieldChanged(bool required)
@@ -169,9 +190,9 @@ void ParcelForm::fieldChanged(bool required)
     // An existing parcel that enters editing may be saved; a change of a required field then
     // re-evaluates the rule over the twelve fields.
     if (firstChange && m_parcelId > 0)
-        m_saveButton->setEnabled(true);
+        showMissingFields(m_saveButton, {});
     if (required)
-        m_saveButton->setEnabled(allRequiredFilled());
+        showMissingFields(m_saveButton, missingFields());
 }
 
 void ParcelForm::save()

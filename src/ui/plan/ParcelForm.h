@@ -5,6 +5,9 @@
 #include "plan/Parcels.h"
 
 #include <QDialog>
+#include <QPair>
+#include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
@@ -33,7 +36,7 @@ public slots:
 private:
     void load();
     void fieldChanged(bool required);
-    bool allRequiredFilled() const;
+    QStringList missingFields() const;
     void restrictManureList();
 
     db::Database& m_db;
@@ -60,6 +63,7 @@ private:
     PopupComboBox* m_manure;
     QLineEdit* m_manureDose;
     QPushButton* m_saveButton;
+    QVector<QPair<QWidget*, QString>> m_required; // required fields with their captions
 };
 
 } // namespace azotrix::ui::plan

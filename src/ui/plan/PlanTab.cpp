@@ -2,6 +2,7 @@
 
 #include "plan/Parcels.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/plan/FormHelpers.h"
@@ -27,9 +28,9 @@ PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("planToolBar"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* addButton = addToolButton(toolBar, "addParcelButton", QStringLiteral("Dodać ziemię rolną"));
-    auto* deleteButton = addToolButton(toolBar, "deleteParcelButton", QStringLiteral("Usunąć ziemię rolną"));
+    styleToolBar(toolBar);
+    auto* addButton = addToolButton(toolBar, "addParcelButton", QStringLiteral("Dodać ziemię rolną"), Icon::Add);
+    auto* deleteButton = addToolButton(toolBar, "deleteParcelButton", QStringLiteral("Usunąć ziemię rolną"), Icon::Delete);
     auto* deleteMenu = new QMenu(deleteButton);
     auto* deleteCurrent = deleteMenu->addAction(QStringLiteral("Usuń bieżący wpis"));
     deleteCurrent->setObjectName(QStringLiteral("deleteCurrentParcelAction"));
@@ -37,11 +38,11 @@ PlanTab::PlanTab(db::Database& db, CurrentFarm& farm, QWidget* parent) : QWidget
     deleteAll->setObjectName(QStringLiteral("deleteAllParcelsAction"));
     deleteButton->setMenu(deleteMenu);
     deleteButton->setPopupMode(QToolButton::InstantPopup);
-    auto* importButton = addToolButton(toolBar, "importCsvButton", QStringLiteral("Ładowanie z pliku CSV"));
-    auto* copyButton = addToolButton(toolBar, "copyPreviousYearButton", QStringLiteral("Pobierz z archiwum"));
-    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
-    auto* sowingButton = addToolButton(toolBar, "sowingSummaryButton", QStringLiteral("Wyniki siewu"));
-    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
+    auto* importButton = addToolButton(toolBar, "importCsvButton", QStringLiteral("Ładowanie z pliku CSV"), Icon::ImportFile);
+    auto* copyButton = addToolButton(toolBar, "copyPreviousYearButton", QStringLiteral("Pobierz z archiwum"), Icon::PreviousYear);
+    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"), Icon::BulkChange);
+    auto* sowingButton = addToolButton(toolBar, "sowingSummaryButton", QStringLiteral("Wyniki siewu"), Icon::Results);
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"), Icon::Print);
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid_pn"));
@@ -142,16 +143,14 @@ void PlanTab::reload()
     // A looked-up column cannot order the rows: the grid returns to the default order.
     if (!m_sortField.isEmpty() && !qp::isOrderableParcelColumn(m_sortField.toStdString()))
         m_sortField.clear();
-    try {
+    if (!runGuarded(this, [&] {
         QVector<GridRow> rows;
         for (const auto& row : qp::listParcels(m_db, m_farm.farmId(), m_farm.yearId(), m_sortField.toStdString(),
                                                m_sortDescending))
             rows.push_back(parcelGridRow(row));
         m_grid->setRows(rows);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     updateSortIndicator();
     if (keep > 0)
         m_grid->selectKey(keep);
@@ -220,11 +219,9 @@ void PlanTab::deleteCurrentParcel()
         return;
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć bieżący wpis?")))
         return;
-    try {
+    runGuarded(this, [&] {
         qp::delete_dz_pn(m_db, m_farm.farmId(), m_farm.yearId(), id);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 
@@ -232,11 +229,9 @@ void PlanTab::deleteAllParcels()
 {
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć wszystkie wpisy?")))
         return;
-    try {
+    runGuarded(this, [&] {
         qp::delete_all_dz_pn(m_db, m_farm.farmId(), m_farm.yearId());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 
@@ -258,15 +253,13 @@ void PlanTab::showSowingSummary()
     if (!m_farm.context().valid())
         return;
     QString text;
-    try {
+    if (!runGuarded(this, [&] {
         const QString separator = QLocale().decimalPoint();
         text = QString::fromStdString(qp::sowingSummaryText(qp::sowing_summary_pn(m_db, m_farm.farmId(),
                                                                                   m_farm.yearId()),
                                                             separator.isEmpty() ? ',' : separator.at(0).toLatin1()));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     MessageBox::information(this, text, QStringLiteral("Wyniki siewu"));
 }
 

@@ -3,6 +3,7 @@
 #include "plan/Doses.h"
 #include "plan/Register.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/RecalcProblems.h"
 #include "ui/grid/DataGrid.h"
@@ -50,11 +51,12 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("registerToolBar"));
-    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"));
-    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"));
-    auto* importButton = addToolButton(toolBar, "importPracticeButton", QStringLiteral("Ładowanie z pliku CSV_Praktyka"));
-    auto* recalcButton = addToolButton(toolBar, "recalcAllButton", QStringLiteral("Przelicz wszystkie działki"));
-    auto* elementButton = addToolButton(toolBar, "elementRegistersButton", QStringLiteral("Rejestry pierwiastków"));
+    styleToolBar(toolBar);
+    auto* bulkButton = addToolButton(toolBar, "bulkChangeButton", QStringLiteral("Masowa zmiana danych"), Icon::BulkChange);
+    auto* printButton = addToolButton(toolBar, "printButton", QStringLiteral("Raport druku"), Icon::Print);
+    auto* importButton = addToolButton(toolBar, "importPracticeButton", QStringLiteral("Ładowanie z pliku CSV_Praktyka"), Icon::ImportFile);
+    auto* recalcButton = addToolButton(toolBar, "recalcAllButton", QStringLiteral("Przelicz wszystkie działki"), Icon::Calculate);
+    auto* elementButton = addToolButton(toolBar, "elementRegistersButton", QStringLiteral("Rejestry pierwiastków"), Icon::Print);
     auto* elementMenu = new QMenu(elementButton);
     for (const QString& name : {QStringLiteral("Rejestr fosforu"), QStringLiteral("Rejestr potasu"),
                                 QStringLiteral("Rejestr magnezu"), QStringLiteral("Rejestr wapna")}) {
@@ -134,12 +136,12 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     m_naturalGrid = new DataGrid(panel4);
     m_naturalGrid->setObjectName(QStringLiteral("DBGrid_natural_detail"));
     m_naturalGrid->setColumns({
-        GridColumn::text(QStringLiteral("data_add_natural"), QStringLiteral("Data zastosowania nawozu"), 100),
-        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 90),
+        GridColumn::text(QStringLiteral("data_add_natural"), QStringLiteral("Data zastosowania nawozu"), 160),
+        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 120),
         GridColumn::text(QStringLiteral("naw_natural"),
                          QStringLiteral("Planowany rodzaj nawozu naturalnego pod uprawę"), 260),
         GridColumn::number(QStringLiteral("col_naw_natur_tn"), QStringLiteral("Zastosowana ilość w t/ha lub m3/ha"),
-                           110),
+                           210),
         GridColumn::integer(QStringLiteral("id"), QStringLiteral("id")).hiddenColumn(),
     });
     auto* addNatural = pushButton("addNaturalDoseButton", QStringLiteral("Dodać"), panel4);
@@ -149,12 +151,12 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
     m_mineralGrid = new DataGrid(panel5);
     m_mineralGrid->setObjectName(QStringLiteral("DBGrid_mineral_detail"));
     m_mineralGrid->setColumns({
-        GridColumn::text(QStringLiteral("data_add_mineral"), QStringLiteral("Data zastosowania nawozu"), 100),
-        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 90),
+        GridColumn::text(QStringLiteral("data_add_mineral"), QStringLiteral("Data zastosowania nawozu"), 160),
+        GridColumn::text(QStringLiteral("name_term"), QStringLiteral("Termin nawożenia"), 120),
         GridColumn::text(QStringLiteral("naw_mineral"), QStringLiteral("Nazwa nawozu"), 200),
-        GridColumn::number(QStringLiteral("col_naw_mineral_tn_ga"), QStringLiteral("Zastosowana ilość w kg/ha"), 100),
+        GridColumn::number(QStringLiteral("col_naw_mineral_tn_ga"), QStringLiteral("Zastosowana ilość w kg/ha"), 160),
         GridColumn::number(QStringLiteral("col_naw_mineral_tn_pow"), QStringLiteral("Zastosowana ilość w kg/pow."),
-                           100)
+                           170)
             .readOnlyColumn(),
         GridColumn::integer(QStringLiteral("id"), QStringLiteral("id")).hiddenColumn(),
     });
@@ -165,7 +167,8 @@ RegisterTab::RegisterTab(db::Database& db, CurrentFarm& farm, QWidget* parent)
         g->setKeyField(QStringLiteral("id"));
         g->setReadOnly(true);
         g->setRowSelection(true);
-        g->setTitleLines(3);
+        // Titles take only the lines they need, leaving the small lists room for rows.
+        g->setTitleLines(1);
         g->setSearchPanelVisible(false);
         g->setFooterVisible(false);
     }
@@ -266,16 +269,14 @@ void RegisterTab::reload()
         return;
     }
     const qlonglong keep = m_farm.parcelId();
-    try {
+    if (!runGuarded(this, [&] {
         QVector<GridRow> rows;
         for (const auto& row : qp::listRegister(m_db, m_farm.farmId(), m_farm.yearId(), m_orderField.toStdString(),
                                                 m_orderDescending))
             rows.push_back(registerGridRow(row));
         m_grid->setRows(rows);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     if (keep > 0)
         m_grid->selectKey(keep);
     m_farm.setParcel(m_grid->currentKey().toLongLong());
@@ -297,7 +298,7 @@ void RegisterTab::reloadDoses()
         m_mineralGrid->setRows({});
         return;
     }
-    try {
+    runGuarded(this, [&] {
         QVector<GridRow> natural;
         for (const auto& dose : qp::listNaturalDoses(m_db, parcel))
             natural.push_back(naturalDoseGridRow(dose));
@@ -306,9 +307,7 @@ void RegisterTab::reloadDoses()
         for (const auto& dose : qp::listMineralDoses(m_db, parcel))
             mineral.push_back(mineralDoseGridRow(dose));
         m_mineralGrid->setRows(mineral);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void RegisterTab::changed()
@@ -323,12 +322,11 @@ void RegisterTab::recalcAll()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(qp::kRecalcAllQuestion)))
         return;
-    try {
-        // A parcel that cannot be computed keeps its earlier values; the walk goes on.
+    runGuarded(this, [&] {
+        // A parcel whose recalculation fails keeps its earlier values; the walk goes on and the
+        // user learns which parcels lack what.
         showRecalcProblems(this, qp::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId()));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
     m_grid->setCurrentRow(0);
 }
@@ -338,12 +336,10 @@ bool RegisterTab::checkParcelForDoses()
     const std::int64_t parcel = m_grid->currentKey().toLongLong();
     if (parcel <= 0)
         return false;
-    try {
+    if (!runGuarded(this, [&] {
         qp::add_dose_nn(m_db, parcel); // refuses a parcel without crop or yield
-    } catch (const std::exception& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     return true;
 }
 
@@ -392,11 +388,9 @@ void RegisterTab::deleteNaturalDose()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         showRecalcProblems(this, qp::delete_dose_nn(m_db, dose));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 
@@ -407,11 +401,9 @@ void RegisterTab::deleteMineralDose()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         showRecalcProblems(this, qp::delete_dose_nm(m_db, dose));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 

@@ -1,10 +1,14 @@
 #include "ui/reports/PreviewDialog.h"
 
 #include "db/Error.h"
+#include "ui/Icons.h"
 #include "ui/MessageBox.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace azotrix::ui {
@@ -20,6 +25,7 @@ namespace {
 bool g_testMode = false;
 int g_shown = 0;
 reports::Document g_last;
+QString g_lastPdfPath;
 constexpr double kScreenDpi = 96.0;
 } // namespace
 
@@ -38,24 +44,45 @@ PreviewDialog::PreviewDialog(reports::Document document, QWidget* parent)
         action->setObjectName(name);
         return action;
     };
-    addAction(QStringLiteral("Drukuj..."), QStringLiteral("printAction"), [this] { print(); });
-    addAction(QStringLiteral("Eksport do PDF..."), QStringLiteral("exportPdfAction"), [this] { exportWithDialog(); });
+    styleToolBar(bar);
+    addAction(QStringLiteral("Drukuj..."), QStringLiteral("printAction"), [this] { print(); })
+        ->setIcon(icon(Icon::Print));
+    addAction(QStringLiteral("Eksport do PDF..."), QStringLiteral("exportPdfAction"), [this] { exportWithDialog(); })
+        ->setIcon(icon(Icon::ExportPdf));
     bar->addSeparator();
-    addAction(QStringLiteral("|<"), QStringLiteral("firstPageAction"), [this] { showPage(0); });
-    addAction(QStringLiteral("<"), QStringLiteral("previousPageAction"), [this] { showPage(m_page - 1); });
+    // Page navigation reads as one compact group: icons with tooltips.
+    auto addPageAction = [&](const QString& tip, const QString& name, Icon which, auto slot) {
+        QAction* action = addAction(tip, name, slot);
+        action->setIcon(icon(which));
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+    addPageAction(QStringLiteral("Pierwsza strona"), QStringLiteral("firstPageAction"), Icon::First,
+                  [this] { showPage(0); });
+    addPageAction(QStringLiteral("Poprzednia strona"), QStringLiteral("previousPageAction"), Icon::Previous,
+                  [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     bar->addWidget(m_pageLabel);
-    addAction(QStringLiteral(">"), QStringLiteral("nextPageAction"), [this] { showPage(m_page + 1); });
-    addAction(QStringLiteral(">|"), QStringLiteral("lastPageAction"), [this] { showPage(pageCount() - 1); });
+    addPageAction(QStringLiteral("Następna strona"), QStringLiteral("nextPageAction"), Icon::Next,
+                  [this] { showPage(m_page + 1); });
+    addPageAction(QStringLiteral("Ostatnia strona"), QStringLiteral("lastPageAction"), Icon::Last,
+                  [this] { showPage(pageCount() - 1); });
     bar->addSeparator();
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("zoomComboBox"));
+    m_zoomBox->addItem(icon(Icon::FitWidth), QStringLiteral("Szerokość strony"), 0.0);
     for (int percent : {50, 75, 100, 125, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
-    m_zoomBox->setCurrentIndex(2);
-    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setZoom(m_zoomBox->itemData(index).toDouble()); });
+    m_zoomBox->setCurrentIndex(0);
+    connect(m_zoomBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const double zoom = m_zoomBox->itemData(index).toDouble();
+        m_fitWidth = zoom <= 0;
+        if (m_fitWidth)
+            render();
+        else
+            setZoom(zoom);
+    });
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
     m_search = new QLineEdit(bar);
@@ -71,6 +98,9 @@ PreviewDialog::PreviewDialog(reports::Document document, QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // Always there, so that showing a page at page width never changes the width it has.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->installEventFilter(this);
     m_image = new QLabel(m_scroll);
     m_image->setObjectName(QStringLiteral("pageImageLabel"));
     m_scroll->setWidget(m_image);
@@ -88,9 +118,29 @@ void PreviewDialog::showPage(int index)
 
 void PreviewDialog::setZoom(double zoom)
 {
+    m_fitWidth = false;
     m_zoom = std::clamp(zoom, 0.25, 4.0);
     render();
 }
+
+double PreviewDialog::pageWidthZoom() const
+{
+    if (m_document.pages.empty())
+        return m_zoom;
+    const double pagePixels = m_document.pages[m_page].widthMm() / 25.4 * kScreenDpi;
+    const int room = m_scroll->viewport()->width() - 16;
+    return std::clamp(room / pagePixels, 0.25, 4.0);
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // At page width the page follows the room the scroll area gives it.
+    if (m_fitWidth && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        render();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreviewDialog::setSuggestedPdfPath(const QString& path) { m_suggestedPdfPath = path; }
 
 bool PreviewDialog::findNext(const QString& text)
 {
@@ -114,6 +164,8 @@ void PreviewDialog::render()
         return;
     }
     m_pageLabel->setText(QStringLiteral(" Strona %1 z %2 ").arg(m_page + 1).arg(pageCount()));
+    if (m_fitWidth)
+        m_zoom = pageWidthZoom();
     const qreal ratio = devicePixelRatioF();
     QImage image = reports::renderPageImage(m_document.pages[m_page], kScreenDpi * m_zoom * ratio);
     image.setDevicePixelRatio(ratio);
@@ -172,8 +224,10 @@ bool PreviewDialog::exportPdf(const QString& path)
 
 void PreviewDialog::exportWithDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Eksport do PDF"),
-                                                      QString::fromStdString(m_document.title) + ".pdf",
+    const QString suggested = m_suggestedPdfPath.isEmpty() ? QString::fromStdString(m_document.title) + ".pdf"
+                                                           : m_suggestedPdfPath;
+    QDir().mkpath(QFileInfo(suggested).absolutePath());
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Eksport do PDF"), suggested,
                                                       QStringLiteral("Pliki PDF (*.pdf)"));
     if (!path.isEmpty())
         exportPdf(path);
@@ -190,15 +244,20 @@ bool PreviewDialog::testMode() { return g_testMode; }
 int PreviewDialog::shownCount() { return g_shown; }
 const reports::Document& PreviewDialog::lastShown() { return g_last; }
 
-void PreviewDialog::showPreview(const reports::Document& document, QWidget* parent)
+void PreviewDialog::showPreview(const reports::Document& document, QWidget* parent, const QString& suggestedPdfPath)
 {
     ++g_shown;
     if (g_testMode) {
         g_last = document;
+        g_lastPdfPath = suggestedPdfPath;
         return;
     }
     PreviewDialog dialog(document, parent);
+    dialog.setSuggestedPdfPath(suggestedPdfPath);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
+
+const QString& PreviewDialog::lastSuggestedPdfPath() { return g_lastPdfPath; }
 
 } // namespace azotrix::ui

@@ -36,17 +36,28 @@ public:
     static bool testMode();
     static int shownCount();
     static const reports::Document& lastShown();
-    // Opens the modal preview (or records it in test mode).
-    static void showPreview(const reports::Document& document, QWidget* parent);
+    static const QString& lastSuggestedPdfPath();
+    // Opens the modal preview maximised at page width (or records it in test mode); the PDF export
+    // proposes `suggestedPdfPath` (by default the document's title in the current folder).
+    static void showPreview(const reports::Document& document, QWidget* parent, const QString& suggestedPdfPath = {});
+    void setSuggestedPdfPath(const QString& path);
+    // Whether the zoom follows the window so that a page fills its width (the default).
+    bool fitsPageWidth() const { return m_fitWidth; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
     void print();
     void exportWithDialog();
+    double pageWidthZoom() const;
 
     reports::Document m_document;
     int m_page = 0;
     double m_zoom = 1.0;
+    bool m_fitWidth = true;
+    QString m_suggestedPdfPath;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_image = nullptr;
     QLabel* m_pageLabel = nullptr;

@@ -1,9 +1,12 @@
 #include "ui/reports/ReportActions.h"
 
+#include "contracts/Contracts.h"
 #include "db/Error.h"
 #include "plan/Recalculation.h"
+#include "reports/PrintList.h"
 #include "reports/Runner.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/PreviewDialog.h"
 #include "ui/reports/PrintListDialog.h"
@@ -11,6 +14,7 @@
 #include <QDate>
 #include <optional>
 #include <QDateEdit>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +32,26 @@ bool askDateFor(const std::string& name)
     }
 }
 
+// Where the preview's PDF export proposes to write: the folder `export` with the file name "Wydruki"
+// gives the same report, so one farm's file never takes another's name. Empty when the farm is unknown.
+QString suggestedPdfPath(db::Database& db, const std::string& name, const reports::ReportIds& ids,
+                         std::optional<std::int64_t> contractId, const std::string& title)
+{
+    try {
+        const reports::PrintFarm farm = reports::readPrintFarm(db, std::stoll(ids.farmId));
+        std::string file;
+        if (contractId) {
+            const auto contract = contracts::contract(db, *contractId);
+            file = reports::contractPdfFileName(farm, contract ? contract->nomContract : std::string());
+        } else {
+            file = reports::reportPdfFileName(farm, name, title);
+        }
+        return QDir(QString::fromStdString(reports::exportDirectory().string())).filePath(QString::fromStdString(file));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 bool show(QWidget* parent, db::Database& db, const std::string& name, const reports::ReportIds& ids,
           std::optional<std::int64_t> contractId = std::nullopt, bool checkStatement = true)
 {
@@ -42,7 +66,8 @@ bool show(QWidget* parent, db::Database& db, const std::string& name, const repo
             MessageBox::information(parent, QString::fromStdString(opened.message));
             return false;
         }
-        PreviewDialog::showPreview(opened.document, parent);
+        PreviewDialog::showPreview(opened.document, parent,
+                                   suggestedPdfPath(db, name, ids, contractId, opened.document.title));
         return true;
     } catch (const std::exception& e) {
         MessageBox::critical(parent, QString::fromStdString(e.what()));
@@ -93,12 +118,10 @@ bool printReport(QWidget* parent, db::Database& db, const std::string& name, std
 bool printReportForParcel(QWidget* parent, db::Database& db, const std::string& name, std::int64_t parcelId)
 {
     reports::ReportIds ids;
-    try {
+    if (!runGuarded(parent, [&] {
         ids = reports::idsOfParcel(db, parcelId);
-    } catch (const std::exception& e) {
-        MessageBox::critical(parent, QString::fromStdString(e.what()));
+    }))
         return false;
-    }
     if (name == "Rejestr")
         return printReport(parent, db, name, std::stoll(ids.farmId), std::stoll(ids.yearId));
     return show(parent, db, name, ids);
@@ -107,12 +130,10 @@ bool printReportForParcel(QWidget* parent, db::Database& db, const std::string& 
 bool printReportForHerdRow(QWidget* parent, db::Database& db, std::int64_t herdRowId)
 {
     reports::ReportIds ids;
-    try {
+    if (!runGuarded(parent, [&] {
         ids = reports::idsOfHerdRow(db, herdRowId);
-    } catch (const std::exception& e) {
-        MessageBox::critical(parent, QString::fromStdString(e.what()));
+    }))
         return false;
-    }
     return show(parent, db, "ObrotStada", ids);
 }
 
