@@ -19,7 +19,6 @@
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlcipher/sqlite3.h>
 
 #include <cctype>
 #include <chrono>
@@ -158,32 +157,7 @@ std::string splice(const std::string& sql, const std::vector<db::Param>& params)
 // Prepares the composed text, steps it and throws the statement away.
 db::Rows runComposed(db::Database& db, const std::string& sql, const std::vector<db::Param>& params)
 {
-    const std::string text = splice(sql, params);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), text.c_str(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db.handle()));
-    auto columns = std::make_shared<std::vector<std::string>>();
-    const int count = sqlite3_column_count(stmt);
-    for (int i = 0; i < count; ++i)
-        columns->emplace_back(sqlite3_column_name(stmt, i));
-    db::Rows rows;
-    int rc = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<db::Value> values;
-        for (int i = 0; i < count; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: values.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i))); break;
-            case SQLITE_FLOAT: values.emplace_back(sqlite3_column_double(stmt, i)); break;
-            case SQLITE_NULL: values.emplace_back(std::monostate{}); break;
-            default: values.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
-            }
-        }
-        rows.emplace_back(columns, std::move(values));
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw std::runtime_error(sqlite3_errmsg(db.handle()));
-    return rows;
+    return db.queryUncached(splice(sql, params), {});
 }
 
 const char* const kModeNames[] = {"one transaction, prepared once", "each statement committed alone",

@@ -17,7 +17,7 @@ endfunction()
 
 # One GoogleTest binary per logic module folder under tests/.
 function(azotrix_logic_test module)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp)
   if(NOT sources)
     return()
@@ -27,8 +27,13 @@ function(azotrix_logic_test module)
   target_link_libraries(test_${module} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(test_${module} PRIVATE
     AZOTRIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" AZOTRIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # One label per module (the discovered tests' properties take no lists): "logic" unless given.
+  set(label logic)
+  if(ARG_LABELS)
+    set(label ${ARG_LABELS})
+  endif()
   gtest_discover_tests(test_${module} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS logic ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # Each .cpp under tests/ui is one Qt Test executable running on the offscreen platform.

@@ -25,10 +25,18 @@ std::unique_ptr<db::Database> openDatabase(const std::string& path)
 {
     const QString create = QStringLiteral("azotrix-cli --db \"%1\" init-db").arg(qs(path));
     try {
-        return db::Database::open(path);
+        db::OpenOptions options;
+        // The window waits a moment for another program's lock, then says the database is busy.
+        options.busyTimeoutMs = 1000;
+        return db::Database::open(path, options);
     } catch (const Error& e) {
         QString text;
         switch (e.kind()) {
+        case Error::Kind::Busy:
+        case Error::Kind::ReadOnly:
+        case Error::Kind::DiskFull:
+            text = QStringLiteral("Nie można otworzyć pliku bazy danych:\n%1\n\n%2").arg(qs(path), qs(e.what()));
+            break;
         case Error::Kind::NotFound:
             text = QStringLiteral("Nie znaleziono pliku bazy danych:\n%1\n\n"
                                   "Skopiuj plik bazy danych (db.db) do katalogu Data obok programu "

@@ -4,7 +4,11 @@
 #include "db/Error.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
 #include <iostream>
+#include <new>
 
 namespace azotrix::cli {
 namespace {
@@ -20,6 +24,53 @@ void printUsage(std::ostream& out)
     out << "Użycie: azotrix-cli [--db PLIK] [--plain] POLECENIE [opcje]\n\nPolecenia:\n";
     for (const auto& [name, spec] : registry())
         out << "  " << spec.usage << "\n      " << spec.summary << "\n";
+}
+
+int exitCode(Error::Kind kind)
+{
+    switch (kind) {
+    case Error::Kind::Rule:
+        return 2;
+    case Error::Kind::NotFound:
+        return 3;
+    case Error::Kind::WrongKey:
+    case Error::Kind::NotADatabase:
+        return 4;
+    case Error::Kind::Busy:
+        return 5;
+    case Error::Kind::ReadOnly:
+        return 6;
+    case Error::Kind::DiskFull:
+        return 7;
+    default:
+        return 1;
+    }
+}
+
+// The operating system's reason in Polish (the library's own text is English).
+std::string systemErrorText(const std::error_code& code)
+{
+    switch (code.value()) {
+    case EACCES:
+    case EPERM:
+        return "brak uprawnień";
+    case ENOSPC:
+        return "brak miejsca na dysku";
+    case EROFS:
+        return "system plików tylko do odczytu";
+    case ENOENT:
+        return "nie ma takiego pliku ani folderu";
+    case EEXIST:
+        return "plik już istnieje";
+    case ENOTDIR:
+        return "część ścieżki nie jest folderem";
+    case EISDIR:
+        return "to jest folder, nie plik";
+    case ENAMETOOLONG:
+        return "za długa nazwa pliku";
+    default:
+        return "błąd systemu nr " + std::to_string(code.value());
+    }
 }
 
 } // namespace
@@ -53,6 +104,23 @@ bool Arguments::flag(const std::string& name) const
     return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
 }
 
+std::vector<std::string> Arguments::repeated() const
+{
+    std::vector<std::string> names;
+    const auto note = [&names](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    for (size_t i = 0; i < m_allOptions.size(); ++i)
+        for (size_t k = i + 1; k < m_allOptions.size(); ++k)
+            if (m_allOptions[i].first == m_allOptions[k].first)
+                note(m_allOptions[i].first);
+    for (size_t i = 0; i < m_flags.size(); ++i)
+        if (std::find(m_flags.begin() + static_cast<long>(i) + 1, m_flags.end(), m_flags[i]) != m_flags.end())
+            note(m_flags[i]);
+    return names;
+}
+
 std::vector<std::string> Arguments::options(const std::string& name) const
 {
     std::vector<std::string> values;
@@ -78,24 +146,25 @@ std::string Arguments::required(const std::string& name) const
     return *value;
 }
 
-long long Arguments::integer(const std::string& name) const
+long long Arguments::integer(const std::string& name, long long min, long long max) const
 {
     const std::string text = required(name);
-    try {
-        size_t used = 0;
-        long long value = std::stoll(text, &used);
-        if (used == text.size())
-            return value;
-    } catch (const std::exception&) {
-    }
-    throw Error::rule("Opcja --" + name + " wymaga liczby całkowitej, podano: " + text);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range || (error == std::errc() && end == text.data() + text.size()
+                                                    && (value < min || value > max)))
+        throw Error::rule("Opcja --" + name + " wymaga liczby od " + std::to_string(min) + " do " + std::to_string(max)
+                          + ", podano: " + text);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw Error::rule("Opcja --" + name + " wymaga liczby całkowitej, podano: " + text);
+    return value;
 }
 
-std::optional<long long> Arguments::optionalInteger(const std::string& name) const
+std::optional<long long> Arguments::optionalInteger(const std::string& name, long long min, long long max) const
 {
     if (!option(name))
         return std::nullopt;
-    return integer(name);
+    return integer(name, min, max);
 }
 
 std::vector<std::string> Arguments::unknown(const std::vector<std::string>& known) const
@@ -108,6 +177,26 @@ std::vector<std::string> Arguments::unknown(const std::vector<std::string>& know
         if (std::find(known.begin(), known.end(), name) == known.end())
             result.push_back(name);
     return result;
+}
+
+std::string escapeControls(const std::string& text)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
 }
 
 std::unique_ptr<db::Database> Context::openDatabase() const
@@ -129,19 +218,23 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
 {
     std::string dbPath = app::defaultDatabasePath();
     bool plain = false;
+    int dbGiven = 0;
     size_t i = 0;
     for (; i < words.size(); ++i) {
-        if (words[i] == "--db" && i + 1 < words.size())
+        if (words[i] == "--db" && i + 1 < words.size()) {
             dbPath = words[++i];
-        else if (words[i].rfind("--db=", 0) == 0)
+            ++dbGiven;
+        } else if (words[i].rfind("--db=", 0) == 0) {
             dbPath = words[i].substr(5);
-        else if (words[i] == "--plain")
+            ++dbGiven;
+        } else if (words[i] == "--plain") {
             plain = true;
-        else if (words[i] == "--help" || words[i] == "-h") {
+        } else if (words[i] == "--help" || words[i] == "-h") {
             printUsage(out);
             return 0;
-        } else
+        } else {
             break;
+        }
     }
     if (i == words.size()) {
         printUsage(err);
@@ -150,7 +243,7 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     const std::string name = words[i];
     auto found = registry().find(name);
     if (found == registry().end()) {
-        err << "Nieznane polecenie: " << name << "\n";
+        err << "Nieznane polecenie: " << escapeControls(name) << "\n";
         printUsage(err);
         return 2;
     }
@@ -160,30 +253,37 @@ int runCli(const std::vector<std::string>& words, std::ostream& out, std::ostrea
     for (size_t k = 0; k < rest.size(); ++k) {
         if (rest[k] == "--plain")
             plain = true;
-        else if (rest[k] == "--db" && k + 1 < rest.size())
+        else if (rest[k] == "--db" && k + 1 < rest.size()) {
             dbPath = rest[++k];
-        else
+            ++dbGiven;
+        } else
             commandWords.push_back(rest[k]);
+    }
+    if (dbGiven > 1) {
+        err << "Opcja --db podana więcej niż raz\n";
+        return 2;
     }
     try {
         Arguments args(commandWords, found->second.flags);
+        if (args.positionals().size() > found->second.positionals)
+            throw Error::rule("Nieoczekiwany argument: " + args.positionals()[found->second.positionals]);
+        for (const auto& name : args.repeated())
+            if (std::find(found->second.repeatable.begin(), found->second.repeatable.end(), name)
+                == found->second.repeatable.end())
+                throw Error::rule("Opcja --" + name + " podana więcej niż raz");
         Context context{dbPath, plain, args, out, err};
         return found->second.run(context);
     } catch (const Error& e) {
-        err << e.what() << "\n";
-        switch (e.kind()) {
-        case Error::Kind::Rule:
-            return 2;
-        case Error::Kind::NotFound:
-            return 3;
-        case Error::Kind::WrongKey:
-        case Error::Kind::NotADatabase:
-            return 4;
-        default:
-            return 1;
-        }
+        err << escapeControls(e.what()) << "\n";
+        return exitCode(e.kind());
+    } catch (const std::filesystem::filesystem_error& e) {
+        err << escapeControls("Błąd pliku " + e.path1().string() + ": " + systemErrorText(e.code())) << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "Brak pamięci do wykonania polecenia\n";
+        return 1;
     } catch (const std::exception& e) {
-        err << "Błąd: " << e.what() << "\n";
+        err << "Błąd: " << escapeControls(e.what()) << "\n";
         return 1;
     }
 }

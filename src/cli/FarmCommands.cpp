@@ -31,9 +31,7 @@ int addFarmCommand(Context& ctx)
     farm.idWoj = ctx.args.optionalInteger("woj").value_or(0);
     farm.idPow = ctx.args.optionalInteger("pow").value_or(0);
     farm.idPlace = ctx.args.optionalInteger("gmina").value_or(0);
-    farm.pOs = static_cast<int>(ctx.args.optionalInteger("p-os").value_or(0));
-    if (farm.pOs != 0 && farm.pOs != 1)
-        throw Error::rule("Opcja --p-os przyjmuje 0 (lipca) albo 1 (marca)");
+    farm.pOs = static_cast<int>(ctx.args.optionalInteger("p-os", 0, 1).value_or(0));
     if ((farm.idPow != 0 && farm.idWoj == 0) || (farm.idPlace != 0 && farm.idPow == 0))
         throw Error::rule("Gminę podaje się razem z powiatem, a powiat razem z województwem");
     auto db = ctx.openDatabase();

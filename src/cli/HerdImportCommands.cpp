@@ -114,7 +114,7 @@ int runImportHerd(Context& ctx)
 const Command importHerdCommand(
     {"import-herd",
      "import-herd --farm I --year D [--period lipca|marca] [--move DAIRY_TYPE:BEEF_TYPE ...] [--replace] FILE",
-     "Ładuje obrót stada z pliku CSV rejestru zwierząt (bydło)", {"replace"}, runImportHerd});
+     "Ładuje obrót stada z pliku CSV rejestru zwierząt (bydło)", {"replace"}, runImportHerd, 1, {"move"}});
 
 } // namespace
 } // namespace azotrix::cli

@@ -121,15 +121,15 @@ int runImportTeryt(Context& ctx)
 
 const Command importParcelsCommand({"import-parcels", "import-parcels --farm I --year D [--replace] FILE",
                                     "Ładuje działki z pliku CSV wniosku obszarowego do planu nawożenia",
-                                    {"replace"}, runImportParcels});
+                                    {"replace"}, runImportParcels, 1});
 
 const Command importPracticeCommand(
     {"import-practice", "import-practice --farm I --year D --kind liquid|solid --fertilizer F --dose Q FILE",
-     "Ładuje zabiegi z pliku praktyki nawożenia do rejestru nawożenia", {}, runImportPractice});
+     "Ładuje zabiegi z pliku praktyki nawożenia do rejestru nawożenia", {}, runImportPractice, 1});
 
 const Command importTerytCommand({"import-teryt", "import-teryt [--yes] FILE",
                                   "Aktualizuje katalogi województw, powiatów i gmin z pliku TERYT", {"yes"},
-                                  runImportTeryt});
+                                  runImportTeryt, 1});
 
 } // namespace
 } // namespace azotrix::cli

@@ -90,7 +90,7 @@ int printList(Context& context)
 const Command reportCommand({"report", "report NAZWA --farm I --year D [--contract N] --pdf PLIK",
                              "Tworzy raport (plik reports/NAZWA.sql i szablon reports/NAZWA.xml) do pliku PDF; "
                              "Umowa: jedna umowa (--contract N) albo każda umowa osobno, w kolejności numerów",
-                             {}, report});
+                             {}, report, 1});
 
 const Command printListCommand(
     {"print-list",

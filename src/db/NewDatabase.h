@@ -21,7 +21,9 @@ void initializeDatabase(Database& db, bool demo = false, const DemoCompletion& c
 
 // Creates a new database file at `path` (encrypted with the program's key unless `encrypted` is
 // false) and initialises it. Refuses, with azotrix::Error (Rule), when the file already exists, so an
-// existing database is never overwritten. On failure no partial file is left behind.
+// existing database is never overwritten. The file is built under a temporary name in the same
+// folder, checkpointed (nothing left only in the log) and then given its name without replacing
+// anything; on failure only the temporary file is removed.
 std::unique_ptr<Database> createDatabaseFile(const std::string& path, bool encrypted, bool demo = false,
                                              const DemoCompletion& complete = {});
 

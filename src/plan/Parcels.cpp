@@ -250,8 +250,11 @@ int deleteAllParcels(db::Database& db, std::int64_t idInfo, std::int64_t idYear)
             deleteParcelRows(db, id);
             ++deleted;
         }
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // A failing statement ends the walk; what was deleted stays deleted and the balances follow.
+        // A failure of the engine or the file ends the command instead.
+        if (!e.isBusinessFailure())
+            throw;
     }
     work.balances().all(idInfo, idYear);
     work.commit();

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Numbers.h"
+#include "reports/Fonts.h"
 
 #include <QDate>
 #include <QFont>
@@ -931,6 +932,7 @@ std::string Document::text() const
 
 Document prepareReport(std::shared_ptr<const Template> report, const ReportData& data, const PrepareOptions& options)
 {
+    requireFonts(*report);
     Layouter layouter(report, data, options);
     Document document = layouter.run();
     document.m_templates.push_back(std::move(report));

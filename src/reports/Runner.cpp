@@ -131,7 +131,7 @@ std::string secondsText(std::chrono::milliseconds duration)
 ReportData runReportQuery(db::Database& db, const std::string& sqlText, const std::string& farmId,
                           const std::string& yearId, const QueryLimits& limits)
 {
-    db::Transaction guard(db); // never committed: whatever the statement does is undone
+    db::Transaction guard(db, db::Transaction::Mode::Read); // never committed: whatever the statement does is undone
     db::ReadOnlyScope readOnly(db, limits.timeLimit);
     sqlite3* handle = db.handle();
     sqlite3_stmt* stmt = nullptr;

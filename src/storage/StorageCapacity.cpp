@@ -105,12 +105,19 @@ bool heightRejected(std::optional<double> height)
     return !height || db::formatDecimal2(*height) == "0";
 }
 
-std::string plitaStatement(std::int64_t farmId, std::int64_t yearId, const PlitaParams& p)
+namespace {
+
+// The questionnaire's answers and the farm as the statement's values, in the order of its ?N.
+std::vector<db::Param> plitaValues(std::int64_t farmId, std::int64_t yearId, const PlitaParams& p)
 {
-    auto n = [](long long v) { return std::to_string(v); };
-    const std::string chk1 = n(p.chk1), chk2 = n(p.chk2), chk4 = n(p.chk4), chk5 = n(p.chk5), chk6 = n(p.chk6),
-                      chk7 = n(p.chk7), chk9 = n(p.chk9);
-    const std::string w = db::formatDecimal2(p.w);
+    // The height takes part at two decimals, as typed into the form.
+    const double w = db::parseDecimal(db::formatDecimal2(p.w)).value_or(0.0);
+    return {p.chk9, p.chk1, p.chk2, p.chk4, p.chk5, p.chk6, p.chk7, p.g2,   p.g3,
+            p.h1,   p.h3,   w,      p.u1,   p.u2,   p.u3,   yearId, farmId};
+}
+
+std::string plitaText()
+{
     const std::vector<std::string> lines = {
         // Totals and sizes.
         "select DJP_all_ob, pow_pl_ob, DJP_all_gnka, pow_zb_gnka, DJP_bz, pow_zb_gnca, X1, X2, X3, ",
@@ -155,37 +162,37 @@ std::string plitaStatement(std::int64_t farmId, std::int64_t yearId, const Plita
         "from (",
         // One row per herd row with its DJP per housing system and the questionnaire factors.
         "select t_ge.id as id, t_ge.name as name_group, t_te.name as name_animal, ",
-        "case when " + chk9 + " = 1 and t_ge.id in (1) then t_te.coef_plita_calc else 1.0 end as coef_plita_calc, ",
+        "case when ?1 = 1 and t_ge.id in (1) then t_te.coef_plita_calc else 1.0 end as coef_plita_calc, ",
         "t_cvc.coef_po, t_cvc.coef_ZnGke,t_cvc.coef_ZnGce,t_cvc.coef_ZnGke_drob,  ",
         "case when t_os.pl_ob_col_sr * t_te.coef_DJP is null then 0.00 else t_os.pl_ob_col_sr * t_te.coef_DJP end "
         "as DJP_pl_ob, ",
-        "case when " + chk1 + " = 1 then case when t_os.gl_ob_col_sr * t_te.coef_DJP is null then 0.00 else "
+        "case when ?2 = 1 then case when t_os.gl_ob_col_sr * t_te.coef_DJP is null then 0.00 else "
         "t_os.gl_ob_col_sr * t_te.coef_DJP end else 0.00 end as DJP_gl_ob, ",
-        "case when (t_ge.id in (1,2,3,4,5,16,17,20,21,22,28)) and " + chk2 + " = 1 then case when (t_os.so_col_sr "
+        "case when (t_ge.id in (1,2,3,4,5,16,17,20,21,22,28)) and ?3 = 1 then case when (t_os.so_col_sr "
         "* t_te.coef_DJP) is null then 0.00 else t_os.so_col_sr * t_te.coef_DJP end else 0.00 end as DJP_so, ",
         "case when t_os.bz_col_sr * t_te.coef_DJP is null then 0.00 else t_os.bz_col_sr * t_te.coef_DJP end as "
         "DJP_bz, ",
-        "case when  " + chk4 + " = 1  then t_cvc.A else 1 end as A, ",
-        "case when  " + chk4 + " = 1  then t_cvc.B else 1 end as B, ",
-        "case when  " + chk4 + " = 1  then t_cvc.C else 1 end as C, ",
-        "case when  " + chk5 + " = 1 and t_ge.id in (3,19,29) then t_cvc.D else 1 end as D,  ",
-        "case when  " + chk6 + " = 1 then t_cvc.E else 1 end as E,  ",
-        "case when  " + chk7 + " = 1 then t_cvc.F else 1 end as F,  ",
-        n(p.g2) + "*0.15 as k_G2,  ",
-        n(p.g3) + "*0.15 as k_G3, ",
-        "1-0.5*" + n(p.h1) + "/100 as k_H1,  ",
+        "case when  ?4 = 1  then t_cvc.A else 1 end as A, ",
+        "case when  ?4 = 1  then t_cvc.B else 1 end as B, ",
+        "case when  ?4 = 1  then t_cvc.C else 1 end as C, ",
+        "case when  ?5 = 1 and t_ge.id in (3,19,29) then t_cvc.D else 1 end as D,  ",
+        "case when  ?6 = 1 then t_cvc.E else 1 end as E,  ",
+        "case when  ?7 = 1 then t_cvc.F else 1 end as F,  ",
+        "?8*0.15 as k_G2,  ",
+        "?9*0.15 as k_G3, ",
+        "1-0.5*?10/100 as k_H1,  ",
         "1 as k_H2,   ",
-        "1-0.5*" + n(p.h3) + "/100 as k_H3,  ",
-        w + " as W,  ",
-        "1-1.0*" + n(p.u1) + "/100 as k_U1, ",
-        "1-1.0*" + n(p.u2) + "/100 as k_U2, ",
-        "1-1.0*" + n(p.u3) + "/100 as k_U3 ",
+        "1-0.5*?11/100 as k_H3,  ",
+        "?12 as W,  ",
+        "1-1.0*?13/100 as k_U1, ",
+        "1-1.0*?14/100 as k_U2, ",
+        "1-1.0*?15/100 as k_U3 ",
         "from t_obrot_stada t_os ",
         "left join t_type_animal t_te on t_te.id = t_os.id_type_animal",
         "left join t_group_animal t_ge on t_ge.id = t_te.id_group_animal ",
         "left join t_container_volume_coef t_cvc on t_cvc.id = case when t_ge.id in (1,2) then 1 else "
         "t_ge.id_container_volume_coef end ",
-        "where t_os.id_year = " + std::to_string(yearId) + " and t_os.id_info = " + std::to_string(farmId),
+        "where t_os.id_year = ?16 and t_os.id_info = ?17",
         ") where X1 >0 or X2 > 0 or X3 > 0 ))",
     };
     std::string sql;
@@ -197,11 +204,19 @@ std::string plitaStatement(std::int64_t farmId, std::int64_t yearId, const Plita
     return sql;
 }
 
+} // namespace
+
+const std::string& plitaStatement()
+{
+    static const std::string text = plitaText();
+    return text;
+}
+
 StorageResults computePlita(db::Database& db, std::int64_t farmId, std::int64_t yearId, const PlitaParams& params)
 {
     if (heightRejected(params.w))
         throw Error::rule(kHeightMessage);
-    auto r = db.queryRow(plitaStatement(farmId, yearId, params));
+    auto r = db.queryRow(plitaStatement(), plitaValues(farmId, yearId, params));
     StorageResults out{};
     if (!r)
         return out;

@@ -48,8 +48,9 @@ PlitaParams paramsFromRow(const StorageRow& row);
 // True when the height cannot be used: empty, or 0 at two decimals (also below 0.005).
 bool heightRejected(std::optional<double> height);
 
-// The four-level SELECT of the calculation for a farm and year.
-std::string plitaStatement(std::int64_t farmId, std::int64_t yearId, const PlitaParams& params);
+// The four-level SELECT of the calculation; the questionnaire's answers and the farm and year are
+// bound to it (computePlita).
+const std::string& plitaStatement();
 
 // Runs the statement and returns the results rounded to two decimals (nothing is stored).
 StorageResults computePlita(db::Database& db, std::int64_t farmId, std::int64_t yearId, const PlitaParams& params);

@@ -3,6 +3,7 @@
 #include "app/Ini.h"
 #include "farms/Farms.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/contracts/ContractsWidget.h"
 #include "ui/farms/FarmDialogs.h"
@@ -375,11 +376,9 @@ void MainWindow::prepareOnFirstShow()
 void MainWindow::updateFarmCount()
 {
     bool any = false;
-    try {
+    runGuarded(this, [&] {
         any = farms::countFarms(m_db) > 0;
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_pages->setEnabled(any);
     m_printAction->setEnabled(any);
 }
@@ -419,7 +418,7 @@ void MainWindow::selectCurrentFarm()
     if (m_switchingFarm)
         return;
     m_switchingFarm = true;
-    try {
+    runGuarded(this, [&] {
         const auto farm = m_register->currentFarm();
         if (m_info->isEditing() && (!farm || !m_info->storedFarm() || farm->id != m_info->storedFarm()->id))
             askAboutUnsavedInfo();
@@ -431,9 +430,7 @@ void MainWindow::selectCurrentFarm()
         m_currentFarm->setContext(context);
         m_info->load(fresh);
         setTitle(context.idClient != 0 ? farms::yearLabel(m_db, context.idYearClient) : std::string());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_switchingFarm = false;
 }
 
@@ -445,11 +442,9 @@ void MainWindow::onYearChanged(std::int64_t idYear)
     context.idYearClient = idYear;
     context.idPlanNaw = 0;
     m_currentFarm->setContext(context);
-    try {
+    runGuarded(this, [&] {
         setTitle(farms::yearLabel(m_db, idYear));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void MainWindow::onFarmSaved(std::int64_t farmId)
@@ -457,16 +452,14 @@ void MainWindow::onFarmSaved(std::int64_t farmId)
     if (m_switchingFarm)
         return;
     m_switchingFarm = true;
-    try {
+    runGuarded(this, [&] {
         m_register->reload(farmId);
         const auto farm = farms::findFarm(m_db, farmId);
         farms::FarmContext context = farms::contextFor(farm ? &*farm : nullptr);
         // Every farm-owned view re-reads (and recomputes its footer sums).
         m_currentFarm->setContext(context, true);
         setTitle(farm ? farm->year : std::string());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_switchingFarm = false;
 }
 

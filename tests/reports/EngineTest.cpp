@@ -1,7 +1,11 @@
 #include "reports/Document.h"
+#include "reports/Fonts.h"
 
 #include "ReportTestSupport.h"
 #include "db/Error.h"
+
+#include <QFont>
+#include <QFontInfo>
 
 #include <chrono>
 #include <fstream>
@@ -126,6 +130,31 @@ TEST_F(Engine, unknownColumnIsReportedWithTheTemplateName)
         EXPECT_NE(std::string(e.what()).find("brak"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("plan"), std::string::npos);
     }
+}
+
+TEST_F(Engine, missingFontIsNamedInsteadOfReplaced)
+{
+    const auto report = parseTemplate(
+        R"(<report name="t" font="Czcionka Nieistniejąca"><data><text w="10">x</text></data></report>)", "t");
+    try {
+        prepareReport(report, rows({"a"}, {{1.0}}));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Czcionka Nieistniejąca"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(Engine, templateFontsAreTheFamiliesTheyName)
+{
+    const auto report = parseTemplate(R"(<report name="t" font="DejaVu Sans Condensed"><data>
+        <text w="10" font="DejaVu Serif Condensed">x</text></data></report>)", "t");
+    requireFonts(*report);
+    for (const char* family : {"DejaVu Sans Condensed", "DejaVu Serif Condensed"})
+        for (bool bold : {false, true}) {
+            QFont font{QString::fromLatin1(family)};
+            font.setBold(bold);
+            EXPECT_EQ(QFontInfo(font).family().toStdString(), family) << (bold ? "bold" : "regular");
+        }
 }
 
 TEST_F(Engine, brokenTemplateNamesFileAndLine)

@@ -5,6 +5,7 @@
 #include "SampleFarm.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -13,9 +14,31 @@ using namespace azotrix::reports;
 
 namespace {
 
+// Collapses every run of blanks, line and page breaks to one blank, so a check finds a text
+// whatever line wrapping the font gives it.
+std::string words(const std::string& text)
+{
+    std::string out;
+    bool blank = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool nbsp = text.compare(i, 2, "\xC2\xA0") == 0;
+        if (nbsp || std::isspace(static_cast<unsigned char>(text[i]))) {
+            blank = true;
+            i += nbsp ? 1 : 0;
+            continue;
+        }
+        if (blank && !out.empty())
+            out += ' ';
+        blank = false;
+        out += text[i];
+    }
+    return out;
+}
+
+// The PDF's text in drawing order (a wrapped cell stays together), as words.
 std::string pdfText(const std::string& path)
 {
-    std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
+    std::string command = "pdftotext -raw '" + path + "' - 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string text;
     if (!pipe)
@@ -24,7 +47,7 @@ std::string pdfText(const std::string& path)
     size_t n = 0;
     while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
         text.append(buffer.data(), n);
-    return text;
+    return words(text);
 }
 
 std::string pdfHeader(const std::string& path)
@@ -63,7 +86,7 @@ TEST_P(Rendering, producesAReadablePdf)
     const std::string pages = "Strona 1 z " + std::to_string(opened.document.pages.size());
     EXPECT_NE(text.find(pages), std::string::npos) << text;
     for (const auto& expected : GetParam().expected)
-        EXPECT_NE(text.find(expected), std::string::npos) << "missing \"" << expected << "\" in\n" << text;
+        EXPECT_NE(text.find(words(expected)), std::string::npos) << "missing \"" << expected << "\" in\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +136,7 @@ TEST_P(DemoFarmRendering, producesEachReport)
     const std::string text = pdfText(path);
     EXPECT_NE(text.find("Strona 1 z " + std::to_string(opened.document.pages.size())), std::string::npos) << text;
     for (const auto& expected : GetParam().expected)
-        EXPECT_NE(text.find(expected), std::string::npos) << "missing \"" << expected << "\" in\n" << text;
+        EXPECT_NE(text.find(words(expected)), std::string::npos) << "missing \"" << expected << "\" in\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include "app/Ini.h"
+#include "db/Error.h"
 #include "support/TestDatabase.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
@@ -147,7 +148,7 @@ private slots:
             if (field == "dose" && value.toDouble() < 0)
                 return false;
             if (field == "name" && value.toString().isEmpty())
-                throw std::runtime_error("Nazwa nie może być pusta");
+                throw azotrix::Error::rule("Nazwa nie może być pusta");
             return true;
         });
         QVERIFY(!m->setData(m->index(0, 3), "-5", Qt::EditRole));

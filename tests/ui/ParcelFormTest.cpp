@@ -1,4 +1,5 @@
 #include "PlanFixture.h"
+#include "support/PolishLocale.h"
 
 #include "ui/MessageBox.h"
 #include "ui/plan/ParcelForm.h"
@@ -141,6 +142,35 @@ private slots:
             QCOMPARE(form.findChild<QLineEdit*>("powHEdit")->text(), powH); // the entered values stay
             QCOMPARE(form.result(), int(QDialog::Rejected));
         }
+    }
+
+    void areaTypedWithCommaOrPointIsStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("comma") << QStringLiteral("2,5");
+        QTest::newRow("point") << QStringLiteral("2.5");
+    }
+
+    // Polish users type both separators; the form runs under the Polish locale, as on their desktops.
+    void areaTypedWithCommaOrPointIsStored()
+    {
+        QFETCH(QString, typed);
+        test::PolishLocale polish;
+        test::PlanFixture f;
+        ParcelForm form(*f.db, {f.farm, f.year}, 0);
+        fillRequired(form, {}, QString(), QString());
+        for (const char* name : {"powHRealEdit", "powHEdit"}) {
+            auto* edit = form.findChild<QLineEdit*>(name);
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+            QCOMPARE(edit->text(), typed);
+        }
+        form.save();
+        QVERIFY2(form.saved(), qPrintable(MessageBox::lastText()));
+        const auto parcel = azotrix::plan::loadParcel(*f.db, form.parcelId());
+        QVERIFY(parcel);
+        QCOMPARE(parcel->pow_h_real, std::optional<double>(2.5));
+        QCOMPARE(parcel->pow_h, std::optional<double>(2.5));
     }
 
     void areaThatIsNoNumberStoresNothing()

@@ -3,6 +3,7 @@
 #include "db/Error.h"
 #include "fertilizers/NaturalFertilizers.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/grid/DataGrid.h"
@@ -208,7 +209,7 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
             printContract(this, m_db, m_contract.id, m_farm.farmId(), m_farm.yearId(), false);
     });
 
-    try {
+    runGuarded(this, [&] {
         const auto seller = contracts::seller(m_db, m_farm.farmId());
         m_sellerNameLabel->setText(QString::fromStdString(seller.nameFirm));
         m_sellerAddressLabel->setText(QString::fromStdString(seller.adressFirm));
@@ -224,9 +225,7 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
         } else {
             m_dateEdit->setText(QString::fromStdString(m_contract.dataContract));
         }
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_numberEdit->setText(QString::fromStdString(m_contract.nomContract));
     m_sellerIdentEdit->setText(QString::fromStdString(m_contract.identSaller));
     m_buyerNameEdit->setText(QString::fromStdString(m_contract.nameClient));
@@ -239,7 +238,7 @@ ContractDialog::ContractDialog(db::Database& db, CurrentFarm& farm, std::int64_t
 void ContractDialog::reloadLines()
 {
     QVector<GridRow> rows;
-    try {
+    runGuarded(this, [&] {
         m_choices = fertilizers::availableNaturalChoices(m_db, m_farm.farmId(), m_farm.yearId());
         for (const auto& l : contracts::contractLines(m_db, lineContractId(), m_farm.farmId(), m_farm.yearId())) {
             GridRow r;
@@ -252,9 +251,7 @@ void ContractDialog::reloadLines()
             r["sale_data_end"] = QString::fromStdString(l.saleDataEnd);
             rows.push_back(r);
         }
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     m_lineGrid->setRows(rows);
 }
 
@@ -292,16 +289,14 @@ bool ContractDialog::commitLineValue(int row, const QString& field, const QVaria
 
 void ContractDialog::addLine()
 {
-    try {
+    runGuarded(this, [&] {
         const auto line = contracts::newLine(m_db, lineContractId(), m_farm.yearId());
         const auto id = contracts::saveLine(m_db, m_farm.farmId(), m_farm.yearId(), line);
         reloadLines();
         m_lineGrid->selectKey(QVariant::fromValue<qlonglong>(id));
         m_lineGrid->setCurrentRow(m_lineGrid->currentRow(), "sale_data_beg");
         m_lineGrid->view()->setFocus();
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void ContractDialog::deleteCurrentLine()
@@ -311,11 +306,9 @@ void ContractDialog::deleteCurrentLine()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(contracts::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         contracts::deleteLine(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     reloadLines();
 }
 
@@ -357,11 +350,9 @@ void ContractDialog::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        try {
+        runGuarded(this, [&] {
             contracts::closeContractWindow(m_db, m_farm.farmId(), m_farm.yearId());
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     QDialog::done(result);
 }

@@ -3,6 +3,7 @@
 #include "contracts/Contracts.h"
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
@@ -88,7 +89,7 @@ void ContractsWidget::reload()
     QVector<GridRow> rows;
     const bool valid = m_farm.context().valid();
     if (valid) {
-        try {
+        runGuarded(this, [&] {
             for (const auto& c : contracts::listContracts(m_db, m_farm.farmId(), m_farm.yearId())) {
                 GridRow r;
                 r["id"] = QVariant::fromValue<qlonglong>(c.id);
@@ -98,9 +99,7 @@ void ContractsWidget::reload()
                 r["adr_client"] = QString::fromStdString(c.adrClient);
                 rows.push_back(r);
             }
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     m_grid->setRows(rows);
     m_addButton->setEnabled(valid);
@@ -137,11 +136,9 @@ void ContractsWidget::deleteCurrent()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(contracts::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         contracts::deleteContract(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     reload();
     emit balancesChanged();
 }

@@ -1,5 +1,6 @@
 #include "ui/farms/FarmInfoTab.h"
 
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
 #include "ui/farms/FarmDialogs.h"
@@ -268,12 +269,10 @@ bool FarmInfoTab::store(bool warn)
         if (!warning.empty())
             MessageBox::warning(this, qs(warning));
     }
-    try {
+    if (!runGuarded(this, [&] {
         farms::saveFarmInfo(m_db, f);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     load(farms::findFarm(m_db, f.id));
     emit saved(f.id);
     return true;

@@ -1,5 +1,6 @@
 #include "ui/farms/FarmRegisterPanel.h"
 
+#include "ui/GuardedAction.h"
 #include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/PolishOrder.h"
@@ -113,7 +114,9 @@ void FarmRegisterPanel::reload(std::int64_t selectId)
     farms::FarmFilter filter = m_filter;
     if (filter.mode != farms::FarmFilter::Mode::Search)
         filter.mode = m_showHidden ? farms::FarmFilter::Mode::All : farms::FarmFilter::Mode::Visible;
-    m_farms = farms::listFarms(m_db, filter);
+    m_farms.clear();
+    runGuarded(window(), [&] { m_farms = farms::listFarms(m_db, filter); },
+               QStringLiteral("Nie udało się wczytać rejestru klientów."));
     sortByPolishName(m_farms, [](const farms::Farm& f) { return f.nameFirm; });
     QVector<GridRow> rows;
     rows.reserve(static_cast<int>(m_farms.size()));
@@ -186,11 +189,9 @@ void FarmRegisterPanel::hideCurrentFarm()
         return;
     if (!MessageBox::question(window(), QStringLiteral("Czy na pewno chcesz usunąć klienta z bazy danych?")))
         return;
-    try {
+    runGuarded(window(), [&] {
         farms::hideFarm(m_db, farm->id);
-    } catch (const std::exception& e) {
-        MessageBox::critical(window(), QString::fromUtf8(e.what()));
-    }
+    });
     reload();
 }
 
@@ -199,11 +200,9 @@ void FarmRegisterPanel::restoreCurrentFarm()
     const auto farm = currentFarm();
     if (!farm || farm->visible)
         return;
-    try {
+    runGuarded(window(), [&] {
         farms::restoreFarm(m_db, farm->id);
-    } catch (const std::exception& e) {
-        MessageBox::critical(window(), QString::fromUtf8(e.what()));
-    }
+    });
     reload(farm->id);
 }
 

@@ -276,7 +276,7 @@ public:
             else if (c.kind == GridColumn::Kind::Integer)
                 edit->setText(QString::number(value.toLongLong()));
             else
-                edit->setText(QLocale().toString(value.toDouble(), 'g', 15));
+                edit->setText(formatEditableNumber(value.toDouble()));
             edit->selectAll();
             return;
         }

@@ -1,30 +1,14 @@
 #include "ui/grid/GridModel.h"
 
-#include "db/Numbers.h"
-#include "ui/MessageBox.h"
+#include "ui/GuardedAction.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFont>
-#include <QLocale>
 
 #include <exception>
 
 namespace azotrix::ui {
-
-QString formatGridNumber(double value, int decimals)
-{
-    const QLocale locale;
-    if (decimals >= 0)
-        return locale.toString(db::roundHalfAway(value, decimals), 'f', decimals);
-    QString text = QString::fromStdString(db::formatDecimal2(value));
-    return text.replace(QLatin1Char('.'), locale.decimalPoint());
-}
-
-std::optional<double> parseGridNumber(const QString& text)
-{
-    return db::parseDecimal(text.trimmed().remove(QChar(0xA0)).remove(QLatin1Char(' ')).toStdString());
-}
 
 namespace {
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -214,13 +198,9 @@ bool GridModel::commit(int row, int column, const QVariant& value)
 {
     const QString field = m_columns[column].field;
     if (m_commit) {
-        try {
-            if (!m_commit(row, field, value))
-                return false;
-        } catch (const std::exception& e) {
-            MessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(e.what()));
+        bool accepted = false;
+        if (!runGuarded(QApplication::activeWindow(), [&] { accepted = m_commit(row, field, value); }) || !accepted)
             return false;
-        }
     }
     if (row >= m_rows.size())
         return false; // the handler reloaded the rows

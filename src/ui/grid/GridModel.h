@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LocalNumbers.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -159,10 +161,5 @@ private:
 
 // The program's date form.
 inline const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-
-// Formats a number the way grids show it: `decimals` fixed places, or -1 for the "0.##" form.
-QString formatGridNumber(double value, int decimals);
-// Reads a number typed in a grid (comma or point); nothing for malformed text.
-std::optional<double> parseGridNumber(const QString& text);
 
 } // namespace azotrix::ui

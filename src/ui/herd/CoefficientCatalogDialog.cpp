@@ -1,6 +1,7 @@
 #include "ui/herd/CoefficientCatalogDialog.h"
 
 #include "herd/HerdTurnoverStore.h"
+#include "ui/GuardedAction.h"
 #include "ui/grid/DataGrid.h"
 
 #include <QShortcut>
@@ -182,7 +183,10 @@ void CoefficientCatalogDialog::reload()
 {
     QVector<GridRow> rows;
     m_types.clear();
-    for (const auto& type : herd::loadAnimalTypes(m_db, herd::TypeOrder::ByGroup)) {
+    std::vector<herd::AnimalType> types;
+    runGuarded(this, [&] { types = herd::loadAnimalTypes(m_db, herd::TypeOrder::ByGroup); },
+               QStringLiteral("Nie udało się wczytać katalogu współczynników."));
+    for (const auto& type : types) {
         m_types.push_back(type);
         QVariantMap row = typeRow(type);
         // Cells of a system the type cannot use show nothing.

@@ -3,6 +3,7 @@
 #include "db/Error.h"
 #include "herd/ManureProduction.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 
@@ -153,15 +154,13 @@ bool FarmCoefficientsDialog::saveChanges()
         m_saveButton->setEnabled(false);
         return true;
     }
-    try {
+    if (!runGuarded(this, [&] {
         db::Transaction transaction(m_db);
         for (int index : m_dirty)
             herd::saveHerdRow(m_db, m_entries[index].row);
         transaction.commit();
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     m_dirty.clear();
     m_savedRows = true;
     m_saveButton->setEnabled(false);

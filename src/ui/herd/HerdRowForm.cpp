@@ -1,13 +1,13 @@
 #include "ui/herd/HerdRowForm.h"
 
 #include "db/Error.h"
-#include "db/Numbers.h"
 #include "herd/HerdTurnoverStore.h"
+#include "ui/LocalNumbers.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,7 +25,7 @@ using herd::HerdField;
 
 QString numberText(const std::optional<double>& value)
 {
-    return value ? QLocale().toString(*value, 'f', 2) : QString();
+    return value ? formatGridNumber(*value, 2) : QString();
 }
 
 QString countText(const std::optional<std::int64_t>& value)
@@ -36,7 +35,7 @@ QString countText(const std::optional<std::int64_t>& value)
 
 std::optional<double> parseText(const QString& text)
 {
-    return db::parseDecimal(text.trimmed().toStdString());
+    return parseGridNumber(text);
 }
 
 void setLocked(QLineEdit* edit, bool locked)
@@ -194,17 +193,14 @@ void HerdRowForm::build()
     right->addWidget(housing);
     right->addStretch();
     for (HerdField field : {HerdField::GlObColSr, HerdField::PlObColSr, HerdField::BzColSr, HerdField::SoColSr}) {
-        auto* validator = new QDoubleValidator(0, 99999999, 2, m_edits.value(field));
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        m_edits.value(field)->setValidator(validator);
+        m_edits.value(field)->setValidator(new DecimalValidator(0, 99999999, 2, m_edits.value(field)));
     }
 
     for (HerdField field : {HerdField::StanNaPocz, HerdField::PrZUr, HerdField::PrZPrzek, HerdField::PrZZakup,
                             HerdField::RozPrzek, HerdField::RozSprzed, HerdField::RozPad, HerdField::StanNaKon})
         m_edits.value(field)->setValidator(new QIntValidator(0, 999999999, m_edits.value(field)));
-    auto* monthsValidator = new QDoubleValidator(0, 999, 2, m_edits.value(HerdField::IlMiesGrup));
-    monthsValidator->setNotation(QDoubleValidator::StandardNotation);
-    m_edits.value(HerdField::IlMiesGrup)->setValidator(monthsValidator);
+    m_edits.value(HerdField::IlMiesGrup)
+        ->setValidator(new DecimalValidator(0, 999, 2, m_edits.value(HerdField::IlMiesGrup)));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -256,14 +252,14 @@ void HerdRowForm::refresh()
     const int index = m_row.idTypeAnimal ? m_typeCombo->findData(QVariant::fromValue<qlonglong>(*m_row.idTypeAnimal)) : 0;
     m_typeCombo->setCurrentIndex(index < 0 ? 0 : index);
     const herd::AnimalType* type = currentType();
-    m_coefEdit->setText(type ? QLocale().toString(type->coefDJP) : QString());
+    m_coefEdit->setText(type ? formatEditableNumber(type->coefDJP) : QString());
     m_djpEdit->setText(numberText(m_row.colDJP));
     auto setIfIdle = [](QLineEdit* edit, const QString& text) {
         if (edit && !edit->hasFocus() && edit->text() != text)
             edit->setText(text);
     };
     setIfIdle(m_edits.value(HerdField::IlMiesGrup),
-              m_row.ilMiesGrup ? QLocale().toString(*m_row.ilMiesGrup) : QString());
+              formatEditableNumber(m_row.ilMiesGrup));
     setIfIdle(m_edits.value(HerdField::StanNaPocz), countText(m_row.stanNaPocz));
     setIfIdle(m_edits.value(HerdField::PrZUr), countText(m_row.prZUr));
     setIfIdle(m_edits.value(HerdField::PrZPrzek), countText(m_row.prZPrzek));
@@ -286,12 +282,10 @@ void HerdRowForm::refresh()
 void HerdRowForm::saveAndClose()
 {
     if (m_dirty || m_row.id == 0) {
-        try {
+        if (!runGuarded(this, [&] {
             herd::saveHerdRow(m_db, m_row);
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
+        }))
             return;
-        }
         emit rowSaved(m_row.id);
     }
     accept();

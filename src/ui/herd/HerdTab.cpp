@@ -4,6 +4,7 @@
 #include "db/Numbers.h"
 #include "herd/ManureProduction.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/ReportActions.h"
@@ -145,7 +146,8 @@ void HerdTab::buildGrid()
 {
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid_obrot_stada"));
-    m_types = herd::loadAnimalTypes(m_db, herd::TypeOrder::ByName);
+    runGuarded(this, [&] { m_types = herd::loadAnimalTypes(m_db, herd::TypeOrder::ByName); },
+               QStringLiteral("Nie udało się wczytać rodzajów zwierząt."));
     QVector<GridChoice> typeChoices;
     for (const auto& type : m_types)
         typeChoices.push_back({QVariant(qlonglong(type.id)), QString::fromStdString(type.name)});
@@ -287,9 +289,13 @@ void HerdTab::reload()
     m_dirty.clear();
     m_lastRow = -1;
     if (m_farm.context().valid()) {
-        for (auto& entry : herd::loadHerd(m_db, m_farm.farmId(), m_farm.yearId()))
-            m_entries.push_back(std::move(entry));
-        m_simplified = herd::simplifiedMode(m_db, m_farm.farmId());
+        const bool loaded = runGuarded(this, [&] {
+            for (auto& entry : herd::loadHerd(m_db, m_farm.farmId(), m_farm.yearId()))
+                m_entries.push_back(std::move(entry));
+            m_simplified = herd::simplifiedMode(m_db, m_farm.farmId());
+        }, QStringLiteral("Nie udało się wczytać obrotu stada."));
+        if (!loaded)
+            m_entries.clear();
     }
     QVector<GridRow> rows;
     rows.reserve(m_entries.size());
@@ -336,16 +342,14 @@ bool HerdTab::saveChanges()
 {
     if (m_dirty.isEmpty())
         return true;
-    try {
+    if (!runGuarded(this, [&] {
         db::Transaction transaction(m_db);
         for (int index : m_dirty)
             if (index >= 0 && index < m_entries.size())
                 herd::saveHerdRow(m_db, m_entries[index].row);
         transaction.commit();
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     for (int index : m_dirty)
         if (index >= 0 && index < m_entries.size())
             refreshRow(index);
@@ -402,13 +406,11 @@ void HerdTab::deleteCurrentRow()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(herd::kDeleteHerdRowQuestion)))
         return;
-    try {
+    if (!runGuarded(this, [&] {
         if (m_entries[row].row.id > 0)
             herd::deleteHerdRow(m_db, m_entries[row].row.id);
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     m_dirty.remove(row);
     saveChanges();
     reload();
@@ -421,16 +423,14 @@ void HerdTab::loadFromPreviousYear()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(herd::kLoadPreviousYearQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         db::Transaction transaction(m_db);
         const int written = herd::loadFromPreviousYear(m_db, m_farm.farmId(), m_farm.yearId());
         transaction.commit();
         reload();
         if (written > 0)
             emit herdChanged();
-    } catch (const Error& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void HerdTab::openCatalogue()

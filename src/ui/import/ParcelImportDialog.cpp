@@ -1,6 +1,7 @@
 #include "ui/import/ParcelImportDialog.h"
 
 #include "db/Error.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 
 #include <QFileDialog>
@@ -72,12 +73,10 @@ void ParcelImportDialog::chooseFile(const QString& path)
 void ParcelImportDialog::readFile()
 {
     const std::string path = m_path->text().toStdString();
-    try {
+    if (!runGuarded(this, [&] {
         import::checkParcelFileFarm(m_db, m_farm, path);
-    } catch (const Error& e) {
-        MessageBox::warning(this, QString::fromStdString(e.what()));
+    }))
         return;
-    }
     m_file = import::readParcelFile(path);
     m_text->clear();
     for (const auto& line : m_file.lines)

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/RequiredFields.h"
 #include "ui/grid/GridModel.h"
@@ -125,7 +126,7 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
     layout->addLayout(legendRow);
     layout->addWidget(m_saveButton, 0, Qt::AlignRight);
 
-    try {
+    runGuarded(this, [&] {
         const auto choices = fertilizers::naturalFormChoices(m_db);
         fillCombo(m_catalogueCombo, choices.catalogue);
         fillCombo(m_termCombo, choices.terms);
@@ -140,9 +141,7 @@ NaturalFertilizerDialog::NaturalFertilizerDialog(db::Database& db, CurrentFarm& 
                 fertilizers::proposeMissingChoices(m_db, m_form);
             }
         }
-    } catch (const Error& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     showForm(m_form);
 
     for (QWidget* w : std::initializer_list<QWidget*>{m_catalogueCombo, m_quantityEdit, m_nitrogenEdit,
@@ -237,15 +236,13 @@ void NaturalFertilizerDialog::save()
     const fertilizers::NaturalFertilizer f = form();
     if (!fertilizers::naturalComplete(f))
         return;
-    try {
+    runGuarded(this, [&] {
         const auto outcome = fertilizers::saveNatural(m_db, f);
         m_savedRowId = outcome.rowId;
         m_savedId = outcome.id;
         m_edited = outcome.askRecalcRegister;
         accept();
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool NaturalFertilizerDialog::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "fertilizers/Balances.h"
 #include "fertilizers/NaturalFertilizers.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/Icons.h"
 #include "ui/MessageBox.h"
 #include "ui/RecalcProblems.h"
@@ -137,12 +138,10 @@ void NaturalListWidget::reload()
     QVector<GridRow> rows;
     const bool valid = m_farm.context().valid();
     if (valid) {
-        try {
+        runGuarded(this, [&] {
             for (const auto& e : fertilizers::listNatural(m_db, m_farm.farmId(), m_farm.yearId()))
                 rows.push_back(rowOf(e));
-        } catch (const Error& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
     m_grid->setRows(rows);
     for (auto* b : {m_generateButton, m_addButton, m_deleteButton})
@@ -153,7 +152,7 @@ void NaturalListWidget::generate()
 {
     if (!m_farm.context().valid())
         return;
-    try {
+    const bool done = runGuarded(this, [&] {
         const auto prompt = herd::generatePrompt(m_db, m_farm.farmId(), m_farm.yearId());
         if (!MessageBox::question(this, QString::fromUtf8(prompt.question.c_str())))
             return;
@@ -169,10 +168,9 @@ void NaturalListWidget::generate()
         }
         if (prompt.hasParcels && MessageBox::question(this, QString::fromUtf8(herd::kRecalcRegisterQuestion)))
             recalcRegister();
-    } catch (const std::exception& e) {
+    });
+    if (!done)
         reload();
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
 }
 
 void NaturalListWidget::recalcRegister()
@@ -204,15 +202,13 @@ void NaturalListWidget::openForm(std::int64_t rowId)
     m_grid->selectKey(QVariant::fromValue<qlonglong>(dialog.savedRowId()));
     emit listChanged();
     if (dialog.wasEdited() && MessageBox::question(this, QString::fromUtf8(fertilizers::kRecalcRegisterQuestion))) {
-        try {
+        runGuarded(this, [&] {
             const plan::RecalcReport report =
                 plan::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
             reload();
             emit registerTabRequested();
             showRecalcProblems(this, report);
-        } catch (const std::exception& e) {
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-        }
+        });
     }
 }
 
@@ -223,14 +219,7 @@ void NaturalListWidget::deleteCurrent()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(fertilizers::kDeleteQuestion)))
         return;
-    try {
-        fertilizers::deleteNatural(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong());
-    } catch (const Error& e) {
-        if (e.kind() == Error::Kind::Rule)
-            MessageBox::warning(this, QString::fromUtf8(e.what()));
-        else
-            MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    runGuarded(this, [&] { fertilizers::deleteNatural(m_db, m_farm.farmId(), m_farm.yearId(), key.toLongLong()); });
     reload();
     emit listChanged();
 }

@@ -1,6 +1,7 @@
 #include "ui/plan/MineralListTab.h"
 
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/FormNavigation.h"
@@ -90,15 +91,13 @@ void MineralListTab::reload()
         m_grid->setRows({});
         return;
     }
-    try {
+    if (!runGuarded(this, [&] {
         QVector<GridRow> rows;
         for (const auto& f : fertilizers::listMineral(m_db, m_farm.farmId(), m_farm.yearId()))
             rows.push_back(mineralFertilizerGridRow(f));
         m_grid->setRows(rows);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     m_grid->refreshFooter();
 }
 
@@ -133,11 +132,9 @@ void MineralListTab::deleteFertilizer()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(fertilizers::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         fertilizers::deleteMineral(m_db, id);
-    } catch (const std::exception& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
-    }
+    });
     reload();
     emit fertilizersChanged();
 }

@@ -3,7 +3,6 @@
 #include "db/Numbers.h"
 #include "fertilizers/Balances.h"
 
-#include <QLocale>
 
 namespace azotrix::ui::plan {
 
@@ -142,15 +141,9 @@ CellStyle balanceCellStyle(const QString& field, const GridRow& row)
     return s;
 }
 
-std::optional<double> fieldNumber(const QString& text) { return db::parseDecimal(text.trimmed().toStdString()); }
+std::optional<double> fieldNumber(const QString& text) { return parseGridNumber(text); }
 
-QString numberText(const std::optional<double>& value)
-{
-    if (!value)
-        return {};
-    QString text = QString::fromStdString(db::formatPlain(*value));
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
+QString numberText(const std::optional<double>& value) { return formatEditableNumber(value); }
 
 QString notANumberMessage(const QString& text) { return QStringLiteral("„%1” nie jest poprawną liczbą").arg(text); }
 

@@ -2,6 +2,7 @@
 
 #include "plan/Parcels.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/plan/FormHelpers.h"
@@ -142,16 +143,14 @@ void PlanTab::reload()
     // A looked-up column cannot order the rows: the grid returns to the default order.
     if (!m_sortField.isEmpty() && !qp::isOrderableParcelColumn(m_sortField.toStdString()))
         m_sortField.clear();
-    try {
+    if (!runGuarded(this, [&] {
         QVector<GridRow> rows;
         for (const auto& row : qp::listParcels(m_db, m_farm.farmId(), m_farm.yearId(), m_sortField.toStdString(),
                                                m_sortDescending))
             rows.push_back(parcelGridRow(row));
         m_grid->setRows(rows);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     updateSortIndicator();
     if (keep > 0)
         m_grid->selectKey(keep);
@@ -220,11 +219,9 @@ void PlanTab::deleteCurrentParcel()
         return;
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć bieżący wpis?")))
         return;
-    try {
+    runGuarded(this, [&] {
         qp::deleteParcel(m_db, m_farm.farmId(), m_farm.yearId(), id);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 
@@ -232,11 +229,9 @@ void PlanTab::deleteAllParcels()
 {
     if (!MessageBox::question(this, QStringLiteral("Czy na pewno chcesz usunąć wszystkie wpisy?")))
         return;
-    try {
+    runGuarded(this, [&] {
         qp::deleteAllParcels(m_db, m_farm.farmId(), m_farm.yearId());
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 
@@ -258,15 +253,13 @@ void PlanTab::showSowingSummary()
     if (!m_farm.context().valid())
         return;
     QString text;
-    try {
+    if (!runGuarded(this, [&] {
         const QString separator = QLocale().decimalPoint();
         text = QString::fromStdString(qp::sowingSummaryText(qp::sowingSummary(m_db, m_farm.farmId(),
                                                                                   m_farm.yearId()),
                                                             separator.isEmpty() ? ',' : separator.at(0).toLatin1()));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     MessageBox::information(this, text, QStringLiteral("Wyniki siewu"));
 }
 

@@ -3,6 +3,7 @@
 #include "plan/Doses.h"
 #include "plan/Register.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/RecalcProblems.h"
 #include "ui/grid/DataGrid.h"
@@ -268,16 +269,14 @@ void RegisterTab::reload()
         return;
     }
     const qlonglong keep = m_farm.parcelId();
-    try {
+    if (!runGuarded(this, [&] {
         QVector<GridRow> rows;
         for (const auto& row : qp::listRegister(m_db, m_farm.farmId(), m_farm.yearId(), m_orderField.toStdString(),
                                                 m_orderDescending))
             rows.push_back(registerGridRow(row));
         m_grid->setRows(rows);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
+    }))
         return;
-    }
     if (keep > 0)
         m_grid->selectKey(keep);
     m_farm.setParcel(m_grid->currentKey().toLongLong());
@@ -299,7 +298,7 @@ void RegisterTab::reloadDoses()
         m_mineralGrid->setRows({});
         return;
     }
-    try {
+    runGuarded(this, [&] {
         QVector<GridRow> natural;
         for (const auto& dose : qp::listNaturalDoses(m_db, parcel))
             natural.push_back(naturalDoseGridRow(dose));
@@ -308,9 +307,7 @@ void RegisterTab::reloadDoses()
         for (const auto& dose : qp::listMineralDoses(m_db, parcel))
             mineral.push_back(mineralDoseGridRow(dose));
         m_mineralGrid->setRows(mineral);
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void RegisterTab::changed()
@@ -325,12 +322,11 @@ void RegisterTab::recalcAll()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(qp::kRecalcAllQuestion)))
         return;
-    try {
-        // A parcel that cannot be computed keeps its earlier values; the walk goes on.
+    runGuarded(this, [&] {
+        // A parcel whose recalculation fails keeps its earlier values; the walk goes on and the
+        // user learns which parcels lack what.
         showRecalcProblems(this, qp::recalculateAllParcels(m_db, m_farm.farmId(), m_farm.yearId()));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
     m_grid->setCurrentRow(0);
 }
@@ -340,12 +336,10 @@ bool RegisterTab::checkParcelForDoses()
     const std::int64_t parcel = m_grid->currentKey().toLongLong();
     if (parcel <= 0)
         return false;
-    try {
+    if (!runGuarded(this, [&] {
         qp::newNaturalDose(m_db, parcel); // refuses a parcel without crop or yield
-    } catch (const std::exception& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     return true;
 }
 
@@ -394,11 +388,9 @@ void RegisterTab::deleteNaturalDose()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         showRecalcProblems(this, qp::deleteNaturalDose(m_db, dose));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 
@@ -409,11 +401,9 @@ void RegisterTab::deleteMineralDose()
         return;
     if (!MessageBox::question(this, QString::fromUtf8(qp::kDeleteQuestion)))
         return;
-    try {
+    runGuarded(this, [&] {
         showRecalcProblems(this, qp::deleteMineralDose(m_db, dose));
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromUtf8(e.what()));
-    }
+    });
     changed();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/reports/PrintListDialog.h"
 
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/PreviewDialog.h"
 
@@ -120,15 +121,13 @@ void PrintListDialog::saveAsPdf()
                                                         reports::mergedPdfFileName(m_farm));
         merged->add(document);
     };
-    try {
+    if (!runGuarded(this, [&] {
         std::filesystem::create_directories(dir);
         reports::runPrintList(m_db, m_farm, chosen, sink);
         if (merged)
             merged->finish();
-    } catch (const std::exception& e) {
-        MessageBox::critical(this, QString::fromStdString(e.what()));
+    }))
         return;
-    }
     if (MessageBox::question(this, QStringLiteral("Wybrane raporty zapisywane są w folderze \"Export\" w katalogu "
                                                   "programu. Otworzyć folder z raportami?"))
         && !PreviewDialog::testMode())

@@ -6,6 +6,7 @@
 #include "reports/PrintList.h"
 #include "reports/Runner.h"
 #include "ui/CurrentFarm.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/reports/PreviewDialog.h"
 #include "ui/reports/PrintListDialog.h"
@@ -117,12 +118,10 @@ bool printReport(QWidget* parent, db::Database& db, const std::string& name, std
 bool printReportForParcel(QWidget* parent, db::Database& db, const std::string& name, std::int64_t parcelId)
 {
     reports::ReportIds ids;
-    try {
+    if (!runGuarded(parent, [&] {
         ids = reports::idsOfParcel(db, parcelId);
-    } catch (const std::exception& e) {
-        MessageBox::critical(parent, QString::fromStdString(e.what()));
+    }))
         return false;
-    }
     if (name == "Rejestr")
         return printReport(parent, db, name, std::stoll(ids.farmId), std::stoll(ids.yearId));
     return show(parent, db, name, ids);
@@ -131,12 +130,10 @@ bool printReportForParcel(QWidget* parent, db::Database& db, const std::string& 
 bool printReportForHerdRow(QWidget* parent, db::Database& db, std::int64_t herdRowId)
 {
     reports::ReportIds ids;
-    try {
+    if (!runGuarded(parent, [&] {
         ids = reports::idsOfHerdRow(db, herdRowId);
-    } catch (const std::exception& e) {
-        MessageBox::critical(parent, QString::fromStdString(e.what()));
+    }))
         return false;
-    }
     return show(parent, db, "ObrotStada", ids);
 }
 

@@ -1,8 +1,9 @@
 #include "ui/storage/StorageTab.h"
 
 #include "db/Error.h"
-#include "db/Numbers.h"
 #include "ui/CurrentFarm.h"
+#include "ui/LocalNumbers.h"
+#include "ui/GuardedAction.h"
 #include "ui/MessageBox.h"
 #include "ui/grid/GridModel.h"
 #include "ui/reports/ReportActions.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -70,7 +70,7 @@ std::optional<double>* inputField(storage::StorageRow& row, const QString& colum
 
 QString inputText(const std::optional<double>& value)
 {
-    return value ? QLocale().toString(*value, 'g', 15) : QString();
+    return formatEditableNumber(value);
 }
 
 QLineEdit* resultField(QWidget* parent, const QString& column)
@@ -217,8 +217,10 @@ void StorageTab::reload()
     if (m_farm.context().valid()) {
         m_row.idInfo = m_farm.farmId();
         m_row.idYear = m_farm.yearId();
-        if (auto stored = storage::loadStorageRow(m_db, m_farm.farmId(), m_farm.yearId()))
-            m_row = *stored;
+        runGuarded(this, [&] {
+            if (auto stored = storage::loadStorageRow(m_db, m_farm.farmId(), m_farm.yearId()))
+                m_row = *stored;
+        }, QStringLiteral("Nie udało się wczytać danych składowania nawozów."));
     }
     m_editing = false;
     m_saveButton->setEnabled(false);
@@ -236,7 +238,7 @@ void StorageTab::showRow()
         it.value()->setText(inputText(*inputField(m_row, it.key())));
     for (int i = 0; i < storage::kResultCount; ++i)
         m_results.value(QString::fromStdString(storage::resultColumn(i)))
-            ->setText(QLocale().toString(m_row.results[static_cast<size_t>(i)], 'f', 2));
+            ->setText(formatGridNumber(m_row.results[static_cast<size_t>(i)], 2));
     m_loading = false;
 }
 
@@ -266,7 +268,7 @@ storage::StorageRow StorageTab::rowFromFields() const
     for (auto it = m_checks.begin(); it != m_checks.end(); ++it)
         *checkField(row, it.key()) = it.value()->isChecked() ? 1 : 0;
     for (auto it = m_inputs.begin(); it != m_inputs.end(); ++it)
-        *inputField(row, it.key()) = db::parseDecimal(it.value()->text().toStdString());
+        *inputField(row, it.key()) = parseGridNumber(it.value()->text());
     return row;
 }
 
@@ -274,7 +276,7 @@ bool StorageTab::saveAndRecalculate()
 {
     if (!m_farm.context().valid())
         return false;
-    try {
+    if (!runGuarded(this, [&] {
         if (m_editing) {
             const QString height = m_inputs.value(QStringLiteral("W"))->text().trimmed();
             if (height.isEmpty() || height == QLatin1String("0"))
@@ -287,10 +289,8 @@ bool StorageTab::saveAndRecalculate()
             if (auto stored = storage::loadStorageRow(m_db, m_farm.farmId(), m_farm.yearId()))
                 m_row = *stored;
         }
-    } catch (const Error& e) {
-        MessageBox::warning(this, QString::fromUtf8(e.what()));
+    }))
         return false;
-    }
     m_editing = false;
     showRow();
     m_saveButton->setEnabled(false);
